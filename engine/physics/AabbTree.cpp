@@ -1,0 +1,86 @@
+#include "engine/physics/AabbTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr std::int32_t kLeafSize = 4;
+
+}  // namespace
+
+void AabbTree::Clear() {
+    nodes_.clear();
+    items_.clear();
+    boxes_.clear();
+}
+
+void AabbTree::Build(const std::vector<Bounds>& boxes) {
+    boxes_ = boxes;
+    nodes_.clear();
+    items_.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) items_[i] = static_cast<std::int32_t>(i);
+    if (boxes.empty()) return;
+    nodes_.reserve(2 * boxes.size() / kLeafSize + 2);
+    BuildRange(0, static_cast<std::int32_t>(boxes.size()));
+}
+
+std::int32_t AabbTree::BuildRange(std::int32_t first, std::int32_t count) {
+    const auto index = static_cast<std::int32_t>(nodes_.size());
+    nodes_.emplace_back();
+    Vector3 lo(kInfinity);
+    Vector3 hi(-kInfinity);
+    Vector3 clo(kInfinity);
+    Vector3 chi(-kInfinity);
+    for (std::int32_t i = first; i < first + count; ++i) {
+        const Bounds& b = boxes_[static_cast<std::size_t>(items_[static_cast<std::size_t>(i)])];
+        lo = glm::min(lo, b.min());
+        hi = glm::max(hi, b.max());
+        clo = glm::min(clo, b.center);
+        chi = glm::max(chi, b.center);
+    }
+    nodes_[static_cast<std::size_t>(index)].lo = lo;
+    nodes_[static_cast<std::size_t>(index)].hi = hi;
+    if (count <= kLeafSize) {
+        nodes_[static_cast<std::size_t>(index)].first = first;
+        nodes_[static_cast<std::size_t>(index)].count = count;
+        return index;
+    }
+    // Median split along the widest spread of centres keeps the tree balanced.
+    const Vector3 spread = chi - clo;
+    int axis = 0;
+    if (spread.y > spread[axis]) axis = 1;
+    if (spread.z > spread[axis]) axis = 2;
+    const std::int32_t half = count / 2;
+    auto begin = items_.begin() + first;
+    std::nth_element(begin, begin + half, begin + count, [&](std::int32_t a, std::int32_t b) {
+        return boxes_[static_cast<std::size_t>(a)].center[axis] < boxes_[static_cast<std::size_t>(b)].center[axis];
+    });
+    const std::int32_t left = BuildRange(first, half);
+    const std::int32_t right = BuildRange(first + half, count - half);
+    nodes_[static_cast<std::size_t>(index)].left = left;
+    nodes_[static_cast<std::size_t>(index)].right = right;
+    return index;
+}
+
+float AabbTree::RayEntry(const Vector3& origin, const Vector3& invDirection, const Vector3& lo, const Vector3& hi) {
+    float enter = -kInfinity;
+    float exit = kInfinity;
+    for (int a = 0; a < 3; ++a) {
+        if (std::isinf(invDirection[a])) {
+            // Parallel to this slab: inside it or never.
+            if (origin[a] < lo[a] || origin[a] > hi[a]) return kInfinity;
+            continue;
+        }
+        float t1 = (lo[a] - origin[a]) * invDirection[a];
+        float t2 = (hi[a] - origin[a]) * invDirection[a];
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        exit = std::min(exit, t2);
+    }
+    if (exit < enter || exit < 0.0f) return kInfinity;
+    return enter;
+}
+
+}  // namespace engine

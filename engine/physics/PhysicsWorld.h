@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/AabbTree.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Engine;
+
+// Whether casts and overlap queries see trigger colliders.
+enum class QueryTriggerInteraction { Ignore, Collide };
+
+// Colliders, trigger pairs and casts of one engine. There is no rigid-body
+// dynamics: objects move by setting transforms, and overlaps are found anew
+// at every fixed step.
+//
+// Trigger pairs: two live colliders on different objects whose world boxes
+// overlap (touching is not overlapping), at least one a trigger. Each fixed
+// step, after FixedUpdate, new pairs get OnTriggerEnter and lost pairs
+// OnTriggerExit, exits first; both objects hear it, each with the other's
+// collider. Callbacks go to the enabled components of objects active in the
+// hierarchy. Two colliders on one object never pair (children do).
+//
+// Losing a collider ends its pairs at once, inside the call that caused it,
+// with OnTriggerExit delivered before the call returns:
+// - collider disabled: both objects hear the exit;
+// - object (or a parent) deactivated: the other object hears it, the
+//   deactivated one, being inactive, does not;
+// - collider or object destroyed: both hear it (the destroyed side before its
+//   OnDestroy), so the other side still gets a live collider.
+// A pair whose enter was never delivered gets no exit. Re-enabling a
+// collider inside a volume reports a new enter at the next fixed step.
+//
+// Queries (BoxCast, OverlapBox) see the colliders' boxes as of the latest
+// sync: each fixed step, the first query of a frame, and any collider
+// added, removed or resized. Call SyncTransforms after moving objects when
+// a query in the same frame must see the move.
+class PhysicsWorld final : public EngineModule {
+public:
+    static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+    static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+    ~PhysicsWorld() override;
+
+    // The world of that engine, added on first use; also makes the physics
+    // component types known to layouts.
+    static PhysicsWorld& Install(Engine& engine);
+    // The current engine's world, or null.
+    static PhysicsWorld* Current();
+
+    // Sweeps an unrotated box from center along direction. The nearest hit
+    // wins (equal distances: the collider created first). A collider that
+    // contains the start centre is never hit (a caster inside its own box);
+    // one that only overlaps the box at the start is hit at distance 0 when
+    // the direction leads towards it, else not at all.
+    bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance = kUnlimited, std::uint32_t layerMask = kAllLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                      std::uint32_t layerMask = kAllLayers,
+                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+
+    // Finds the overlaps now and reports trigger changes (the fixed step).
+    void Simulate();
+    void SyncTransforms();
+
+    std::size_t colliderCount() const { return entries_.size(); }
+    std::size_t pairCount() const { return pairs_.size(); }
+    // Box tests done by the broad phase since the last reset.
+    std::uint64_t broadPhaseTests() const { return tree_.tests(); }
+    void ResetBroadPhaseTests() { tree_.ResetTests(); }
+
+    void OnFixedStep(float fixedDt) override;
+
+private:
+    friend class Collider;
+
+    struct Entry {
+        Collider* collider = nullptr;
+        Handle<Collider> handle;
+        InstanceId id = 0;
+    };
+    using PairKey = std::pair<InstanceId, InstanceId>;  // lower id first
+    struct Pair {
+        PairKey key;
+        Handle<Collider> a;
+        Handle<Collider> b;
+        bool entered = false;
+    };
+
+    void Add(Collider& c);
+    void Remove(Collider& c, bool reportExits);
+    void MarkDirty() { dirty_ = true; }
+    void EnsureSynced();
+    void FindPairs(std::vector<Pair>& out);
+    Pair* FindPair(const PairKey& key);
+    void DeliverEnter(const PairKey& key);
+    void DeliverExit(const Pair& p);
+
+    std::vector<Entry> entries_;
+    std::vector<Bounds> boxes_;  // per entry, as of the last sync
+    std::vector<Pair> pairs_;    // sorted by key
+    AabbTree tree_;
+    bool dirty_ = true;
+    std::int64_t syncedFrame_ = -1;
+    std::uint64_t steps_ = 0;
+    std::uint64_t syncedStep_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "net/BrindleNet.h"
+
+#include "engine/platform/Log.h"
+#include "protocol/protoPB.pb.h"
+
+BrindleNet::BrindleNet(PackageQueue& recvQueue) : recvQueue_(recvQueue) {
+    socket_.SetNoDelay(true);
+}
+
+BrindleNet::~BrindleNet() {
+    DisConnect();
+}
+
+bool BrindleNet::IsConnected() const {
+    return state_ == State::Connected && socket_.IsConnected();
+}
+
+void BrindleNet::Connect(const std::string& ipAddress, int port) {
+    state_ = State::Pending;
+    closing_ = false;
+    disconnectPosted_ = false;
+    engine::Log::Info(ipAddress + " : " + std::to_string(port));
+    if (port <= 0 || port > 65535) {
+        engine::Log::Error("connect: bad port " + std::to_string(port));
+        state_ = State::Failed;
+        PostConnect(false);
+        return;
+    }
+    socket_.AsyncConnect(ipAddress, static_cast<std::uint16_t>(port),
+                         [this](std::error_code ec, const std::string& remote) { OnConnected(ec, remote); });
+}
+
+bool BrindleNet::OnConnectTimeOut() {
+    State expected = State::Pending;
+    if (!state_.compare_exchange_strong(expected, State::Failed)) return false;
+    PostConnect(false);
+    // A connect that succeeds after this must not bring the session back.
+    closing_ = true;
+    socket_.Close();
+    return true;
+}
+
+void BrindleNet::OnConnected(std::error_code ec, const std::string& remote) {
+    State expected = State::Pending;
+    if (ec) {
+        if (state_.compare_exchange_strong(expected, State::Failed)) {
+            engine::Log::Error("connect failed: " + ec.message());
+            PostConnect(false);
+        }
+        return;
+    }
+    if (!state_.compare_exchange_strong(expected, State::Connected)) {
+        socket_.Close();  // given up by the timer meanwhile
+        return;
+    }
+    engine::Log::Info("Socket connected to " + remote);
+    PostConnect(true);
+    reader_.Reset();
+    ReceiveNext();
+}
+
+void BrindleNet::ReceiveNext() {
+    const auto missing = reader_.Missing();
+    socket_.AsyncReceiveSome(missing.data(), missing.size(),
+                             [this](std::error_code ec, std::size_t count) { OnReceived(ec, count); });
+}
+
+void BrindleNet::OnReceived(std::error_code ec, std::size_t count) {
+    if (closing_) return;
+    if (ec || count == 0) {
+        if (ec && !engine::TcpSocket::IsEndOfStream(ec))
+            engine::Log::Error("socket receive failed: " + ec.message());
+        PostDisconnect();
+        return;
+    }
+    switch (reader_.Commit(count)) {
+        case PackageFrameReader::Result::PackageReady:
+            recvQueue_.Enqueue(reader_.TakePackage());
+            break;
+        case PackageFrameReader::Result::BadLength:
+            engine::Log::Error("inbound frame length out of range: " + std::to_string(reader_.Length()));
+            socket_.Close();
+            PostDisconnect();
+            return;
+        case PackageFrameReader::Result::NeedMore:
+            break;
+    }
+    ReceiveNext();
+}
+
+void BrindleNet::Send(std::vector<std::uint8_t> data) {
+    socket_.AsyncSend(std::move(data), [this](std::error_code ec, std::size_t) {
+        if (!ec || closing_) return;
+        engine::Log::Error("socket send failed: " + ec.message());
+        PostDisconnect();
+    });
+}
+
+void BrindleNet::DisConnect() {
+    closing_ = true;
+    socket_.Close();
+}
+
+void BrindleNet::PostDisconnect() {
+    if (disconnectPosted_.exchange(true)) return;
+    recvQueue_.Enqueue(Package(static_cast<std::int16_t>(protoPB::Disconnect)));
+}
+
+void BrindleNet::PostConnect(bool ok) {
+    recvQueue_.Enqueue(Package::WithByte(static_cast<std::int16_t>(protoPB::Connect), ok ? 1 : 0));
+}

@@ -1,0 +1,106 @@
+#include "tools/standin/lib/StandinServer.h"
+
+#include <gtest/gtest.h>
+
+#include "NetTestSupport.h"
+#include "net/BrindleNet.h"
+#include "protocol/protoPB.pb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Message>
+std::vector<std::uint8_t> Body(const Message& message) {
+    const std::string text = message.SerializeAsString();
+    return {text.begin(), text.end()};
+}
+
+template <typename Message>
+Message Reply(PackageQueue& queue, protoPB::EClientMsg cmd) {
+    Message message;
+    auto package = nettest::NextPackage(queue);
+    EXPECT_TRUE(package);
+    if (!package) return message;
+    EXPECT_EQ(package->GetCmd(), cmd);
+    EXPECT_TRUE(
+        message.ParseFromArray(package->GetData().data(), static_cast<int>(package->GetData().size())));
+    return message;
+}
+
+// A client session against the answering stand-in.
+class StandinSession : public testing::Test {
+  protected:
+    void Open(StandinServer& server) {
+        net_.Connect("127.0.0.1", server.Port());
+        auto event = nettest::NextPackage(queue_);
+        ASSERT_TRUE(event && event->GetData() == std::vector<std::uint8_t>{1});
+    }
+    template <typename Message>
+    void Send(protoPB::EClientMsg cmd, const Message& message) {
+        net_.Send(Package::BuildSendPackage(cmd, Body(message)));
+    }
+
+    PackageQueue queue_;
+    BrindleNet net_{queue_};
+};
+
+TEST_F(StandinSession, RegisterThenLoginWithTheCookie) {
+    StandinServer server;
+    Open(server);
+    protoPB::RequestCheckVersion version;
+    version.set_version("1.2");
+    Send(protoPB::CheckVersion, version);
+    EXPECT_TRUE(Reply<protoPB::CheckViersionRes>(queue_, protoPB::CheckVersion).ischeck());
+
+    protoPB::RequestRegister reg;
+    reg.set_rolename("abc");
+    Send(protoPB::ReqRegister, reg);
+    const auto registered = Reply<protoPB::ResponseRegister>(queue_, protoPB::ReqRegister);
+    EXPECT_EQ(registered.error(), protoPB::SE_NoneErr);
+    EXPECT_FALSE(registered.cookie().empty());
+
+    protoPB::RequestLogin login;
+    login.set_cookie(registered.cookie());
+    Send(protoPB::ReqLogin, login);
+    const auto loggedIn = Reply<protoPB::LoginResponse>(queue_, protoPB::ReqLogin);
+    EXPECT_TRUE(loggedIn.state());
+    EXPECT_EQ(loggedIn.roleinfo().level(), 1);
+    protoPB::BagData bag;
+    ASSERT_TRUE(bag.ParseFromString(loggedIn.roleinfo().bag()));
+    EXPECT_FALSE(bag.props().empty());
+
+    login.set_cookie("unknown");
+    Send(protoPB::ReqLogin, login);
+    EXPECT_FALSE(Reply<protoPB::LoginResponse>(queue_, protoPB::ReqLogin).state());
+}
+
+TEST_F(StandinSession, RejectsTheVersionByOptionAndAnswersPingAndRooms) {
+    StandinServer server(StandinServer::Options{.port = 0, .rejectVersion = true, .autoReply = true});
+    Open(server);
+    protoPB::RequestCheckVersion version;
+    version.set_version("0.1");
+    Send(protoPB::CheckVersion, version);
+    EXPECT_FALSE(Reply<protoPB::CheckViersionRes>(queue_, protoPB::CheckVersion).ischeck());
+
+    protoPB::PingPong ping;
+    ping.set_time(1.5f);
+    Send(protoPB::Ping, ping);
+    auto pong = nettest::NextPackage(queue_);
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->GetCmd(), protoPB::Ping);
+
+    net_.Send(Package::BuildSendPackage(protoPB::ReqRoomInfos, {}));
+    EXPECT_GT(Reply<protoPB::LobbyInfo>(queue_, protoPB::ReqRoomInfos).roomlist_size(), 0);
+
+    // What the client sent can be read back, in order, by code.
+    auto sentPing = server.WaitForReceived(protoPB::Ping, 2s);
+    ASSERT_TRUE(sentPing);
+    protoPB::PingPong parsed;
+    ASSERT_TRUE(
+        parsed.ParseFromArray(sentPing->GetData().data(), static_cast<int>(sentPing->GetData().size())));
+    EXPECT_FLOAT_EQ(parsed.time(), 1.5f);
+    EXPECT_FALSE(server.WaitForReceived(protoPB::Ping, 10ms));  // taken already
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+#include "tools/standin/lib/StandinServer.h"
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+#include "engine/net/Asio.h"
+
+#include "protocol/protoPB.pb.h"
+
+namespace {
+
+constexpr std::uint32_t kMaxClientFrame = 1024 * 1024;
+
+std::vector<std::uint8_t> Bytes(const google::protobuf::MessageLite& message) {
+    const std::string text = message.SerializeAsString();
+    return {text.begin(), text.end()};
+}
+
+template <typename Message>
+bool Parse(Message& message, const Package& package) {
+    return message.ParseFromArray(package.GetData().data(), static_cast<int>(package.GetData().size()));
+}
+
+std::string FreshCookie() {
+    static std::mt19937_64 random{std::random_device{}()};
+    constexpr const char* kHex = "0123456789abcdef";
+    std::string cookie;
+    for (int i = 0; i < 32; ++i) cookie += kHex[random() & 0xF];
+    return cookie;
+}
+
+protoPB::RoleData Profile() {
+    protoPB::RoleData role;
+    role.set_exp(0);
+    role.set_level(1);
+    role.set_coin(1000);
+    role.set_blood(100);
+    role.set_cube(10);
+    protoPB::BagData bag;
+    (*bag.mutable_props())[protoPB::Sword].set_proptype(protoPB::Sword);
+    (*bag.mutable_props())[protoPB::Sword].set_count(3);
+    (*bag.mutable_props())[protoPB::JinChuangYao].set_proptype(protoPB::JinChuangYao);
+    (*bag.mutable_props())[protoPB::JinChuangYao].set_count(2);
+    (*bag.mutable_materials())[protoPB::YellowPaper].set_type(protoPB::YellowPaper);
+    (*bag.mutable_materials())[protoPB::YellowPaper].set_count(5);
+    role.set_bag(bag.SerializeAsString());
+    return role;
+}
+
+struct Room {
+    std::int32_t id;
+    protoPB::EGameType type;
+};
+constexpr std::array<Room, 3> kRooms{{{1, protoPB::GTCave}, {2, protoPB::GTSolo}, {3, protoPB::GTFoyer}}};
+
+}  // namespace
+
+struct StandinServer::Impl {
+    struct Session : std::enable_shared_from_this<Session> {
+        Impl& server;
+        asio::ip::tcp::socket socket;
+        std::array<std::uint8_t, 4> header{};
+        std::vector<std::uint8_t> frame;
+        std::deque<std::vector<std::uint8_t>> outbox;
+
+        Session(Impl& owner, asio::ip::tcp::socket s) : server(owner), socket(std::move(s)) {}
+
+        void ReadHeader() {
+            asio::async_read(socket, asio::buffer(header),
+                             [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                                 if (!ec) self->ReadFrame();
+                             });
+        }
+
+        void ReadFrame() {
+            const std::uint32_t length = header[0] | (header[1] << 8) | (header[2] << 16) |
+                                         (static_cast<std::uint32_t>(header[3]) << 24);
+            if (length < 6 || length > kMaxClientFrame) {
+                Close();
+                return;
+            }
+            frame.assign(length - 4, 0);
+            asio::async_read(
+                socket, asio::buffer(frame), [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                    if (ec) return;
+                    const auto cmd = static_cast<std::int16_t>(self->frame[0] | (self->frame[1] << 8));
+                    self->server.Handle(*self, Package(cmd, std::vector<std::uint8_t>(self->frame.begin() + 2,
+                                                                                      self->frame.end())));
+                    self->ReadHeader();
+                });
+        }
+
+        void Write(std::vector<std::uint8_t> bytes) {
+            const bool idle = outbox.empty();
+            outbox.push_back(std::move(bytes));
+            if (idle) WriteFront();
+        }
+
+        void WriteFront() {
+            asio::async_write(socket, asio::buffer(outbox.front()),
+                              [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                                  self->outbox.pop_front();
+                                  if (!ec && !self->outbox.empty()) self->WriteFront();
+                              });
+        }
+
+        void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) {
+            Write(ServerFrame(static_cast<std::int16_t>(cmd), body));
+        }
+
+        void Close() {
+            asio::error_code ignored;
+            socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            socket.close(ignored);
+        }
+    };
+
+    asio::io_context io{1};
+    asio::ip::tcp::acceptor acceptor{io};
+    std::thread worker;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    Options options;
+    std::vector<std::shared_ptr<Session>> sessions;  // worker only
+    std::size_t clientsSeen = 0;
+    std::vector<Package> received;
+    std::vector<bool> taken;
+    std::map<std::string, std::string> players;  // cookie to name
+    std::int32_t nextIdInRoom = 1;
+
+    void Accept() {
+        acceptor.async_accept([this](asio::error_code ec, asio::ip::tcp::socket socket) {
+            if (ec) return;
+            asio::error_code ignored;
+            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            auto session = std::make_shared<Session>(*this, std::move(socket));
+            sessions.push_back(session);
+            {
+                std::lock_guard lock(mutex);
+                ++clientsSeen;
+            }
+            changed.notify_all();
+            session->ReadHeader();
+            Accept();
+        });
+    }
+
+    std::shared_ptr<Session> Newest() const { return sessions.empty() ? nullptr : sessions.back(); }
+
+    void Handle(Session& session, Package package) {
+        bool reply = false;
+        {
+            std::lock_guard lock(mutex);
+            received.push_back(package);
+            taken.push_back(false);
+            reply = options.autoReply;
+        }
+        changed.notify_all();
+        if (reply) Answer(session, package);
+    }
+
+    void Answer(Session& session, const Package& package) {
+        switch (package.GetCmd()) {
+            case protoPB::CheckVersion: {
+                protoPB::CheckViersionRes res;
+                std::lock_guard lock(mutex);
+                res.set_ischeck(!options.rejectVersion);
+                session.Reply(protoPB::CheckVersion, Bytes(res));
+                break;
+            }
+            case protoPB::ReqRegister: {
+                protoPB::RequestRegister req;
+                protoPB::ResponseRegister res;
+                if (!Parse(req, package) || req.rolename().empty()) {
+                    res.set_error(protoPB::SE_RegisterFailed);
+                } else {
+                    res.set_cookie(AddPlayer(req.rolename()));
+                    res.set_error(protoPB::SE_NoneErr);
+                }
+                session.Reply(protoPB::ReqRegister, Bytes(res));
+                break;
+            }
+            case protoPB::ReqLogin: {
+                protoPB::RequestLogin req;
+                protoPB::LoginResponse res;
+                bool known = false;
+                if (Parse(req, package)) {
+                    std::lock_guard lock(mutex);
+                    known = players.contains(req.cookie());
+                }
+                res.set_state(known);
+                if (known) *res.mutable_roleinfo() = Profile();
+                session.Reply(protoPB::ReqLogin, Bytes(res));
+                break;
+            }
+            case protoPB::Ping:
+                session.Reply(protoPB::Ping, {});
+                break;
+            case protoPB::ReqRoomInfos: {
+                protoPB::LobbyInfo info;
+                for (const Room& room : kRooms) {
+                    protoPB::LobbyRoom* entry = info.add_roomlist();
+                    entry->set_id(room.id);
+                    entry->set_rolecount(0);
+                    entry->set_type(room.type);
+                    entry->set_state(protoPB::RsWaitingPlayer);
+                }
+                session.Reply(protoPB::ReqRoomInfos, Bytes(info));
+                break;
+            }
+            case protoPB::IntoRoomByID: {
+                protoPB::IntoRoomResponse res;
+                res.set_errorcode(protoPB::SE_IntoRoomFailed);
+                const auto& body = package.GetData();
+                if (body.size() == 4) {
+                    const auto id = static_cast<std::int32_t>(body[0] | (body[1] << 8) | (body[2] << 16) |
+                                                              (static_cast<std::uint32_t>(body[3]) << 24));
+                    for (const Room& room : kRooms) {
+                        if (room.id != id) continue;
+                        std::lock_guard lock(mutex);
+                        res.set_errorcode(protoPB::SE_NoneErr);
+                        res.set_idinroom(nextIdInRoom++);
+                        res.set_gametype(room.type);
+                    }
+                }
+                session.Reply(protoPB::IntoRoomByID, Bytes(res));
+                break;
+            }
+            default:
+                break;  // everything else is only recorded
+        }
+    }
+
+    std::string AddPlayer(const std::string& name) {
+        std::lock_guard lock(mutex);
+        std::string cookie = FreshCookie();
+        players[cookie] = name;
+        return cookie;
+    }
+
+    // Runs `fn` on the worker and waits, bounded: the worker never blocks.
+    template <typename Fn>
+    bool OnWorker(Fn fn) {
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> result = done->get_future();
+        asio::post(io, [fn = std::move(fn), done]() mutable { done->set_value(fn()); });
+        return result.wait_for(std::chrono::seconds(5)) == std::future_status::ready && result.get();
+    }
+};
+
+StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), options.port);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    impl_->Accept();
+    impl_->worker = std::thread([this] { impl_->io.run(); });
+}
+
+StandinServer::~StandinServer() {
+    impl_->io.stop();
+    impl_->worker.join();
+}
+
+std::uint16_t StandinServer::Port() const {
+    return impl_->acceptor.local_endpoint().port();
+}
+
+void StandinServer::SetRejectVersion(bool reject) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->options.rejectVersion = reject;
+}
+
+void StandinServer::SetAutoReply(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->options.autoReply = on;
+}
+
+bool StandinServer::WaitForClients(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->clientsSeen >= count; });
+}
+
+bool StandinServer::SendToClient(const Package& package) {
+    return SendRawToClient(ServerFrame(package.GetCmd(), package.GetData()));
+}
+
+bool StandinServer::SendRawToClient(std::vector<std::uint8_t> bytes) {
+    return impl_->OnWorker([this, bytes = std::move(bytes)]() mutable {
+        auto session = impl_->Newest();
+        if (!session) return false;
+        session->Write(std::move(bytes));
+        return true;
+    });
+}
+
+void StandinServer::CloseClient() {
+    impl_->OnWorker([this] {
+        if (auto session = impl_->Newest()) session->Close();
+        return true;
+    });
+}
+
+std::vector<Package> StandinServer::Received() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
+}
+
+std::optional<Package> StandinServer::WaitForReceived(std::int16_t cmd, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(impl_->mutex);
+    std::optional<std::size_t> found;
+    impl_->changed.wait_for(lock, timeout, [&] {
+        for (std::size_t i = 0; i < impl_->received.size(); ++i) {
+            if (!impl_->taken[i] && impl_->received[i].GetCmd() == cmd) {
+                found = i;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!found) return std::nullopt;
+    impl_->taken[*found] = true;
+    return impl_->received[*found];
+}
+
+bool StandinServer::WaitForReceivedCount(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->received.size() >= count; });
+}
+
+std::string StandinServer::AddPlayer(const std::string& name) {
+    return impl_->AddPlayer(name);
+}
+
+std::vector<std::uint8_t> StandinServer::ServerFrame(std::int16_t cmd,
+                                                     const std::vector<std::uint8_t>& body) {
+    const auto length = static_cast<std::uint32_t>(body.size() + 2);
+    const auto code = static_cast<std::uint16_t>(cmd);
+    std::vector<std::uint8_t> frame;
+    frame.reserve(body.size() + 6);
+    for (int shift = 0; shift < 32; shift += 8) frame.push_back(static_cast<std::uint8_t>(length >> shift));
+    frame.push_back(static_cast<std::uint8_t>(code));
+    frame.push_back(static_cast<std::uint8_t>(code >> 8));
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/Package.h"
+
+// A stand-in for the game server, on 127.0.0.1 only, for tests and local play.
+// It answers the version check (or rejects it), registration with a fresh
+// cookie, login by cookie with a profile and a bag, pings and the room list;
+// and it lets a test send any package to the client and read what the client
+// sent. One worker thread; every hook is thread-safe and every wait bounded.
+class StandinServer {
+  public:
+    struct Options {
+        std::uint16_t port = 0;  // 0 picks a free port
+        bool rejectVersion = false;
+        bool autoReply = true;  // off: only record, answer nothing
+    };
+
+    explicit StandinServer(Options options);
+    StandinServer() : StandinServer(Options{}) {}
+    StandinServer(const StandinServer&) = delete;
+    StandinServer& operator=(const StandinServer&) = delete;
+    ~StandinServer();
+
+    std::uint16_t Port() const;
+    void SetRejectVersion(bool reject);
+    void SetAutoReply(bool on);
+
+    // Waits until `count` clients have connected in all.
+    bool WaitForClients(std::size_t count, std::chrono::milliseconds timeout) const;
+    // To the newest client, in the server's frame format.
+    bool SendToClient(const Package& package);
+    // Raw bytes to the newest client: for broken frames.
+    bool SendRawToClient(std::vector<std::uint8_t> bytes);
+    // Closes the newest client's connection.
+    void CloseClient();
+
+    // Everything the clients sent, in arrival order.
+    std::vector<Package> Received() const;
+    // The first package under `cmd` not yet taken by an earlier call.
+    std::optional<Package> WaitForReceived(std::int16_t cmd, std::chrono::milliseconds timeout);
+    bool WaitForReceivedCount(std::size_t count, std::chrono::milliseconds timeout) const;
+
+    // Registered cookies, so tests can log in without registering.
+    std::string AddPlayer(const std::string& name);
+
+    static std::vector<std::uint8_t> ServerFrame(std::int16_t cmd, const std::vector<std::uint8_t>& body);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

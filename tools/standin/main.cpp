@@ -1,0 +1,71 @@
+// The stand-in game server and web service for local play and tests, on
+// 127.0.0.1 only. Runs until interrupted.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "tools/standin/lib/StandinHttp.h"
+#include "tools/standin/lib/StandinServer.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnSignal(int) {
+    stopRequested = 1;
+}
+
+bool ReadPort(const char* text, std::uint16_t& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!text[0] || *end || value < 0 || value > 65535) return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+int Usage() {
+    std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
+                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StandinServer::Options options;
+    options.port = 9001;
+    std::uint16_t httpPort = 8080;
+    bool maintenance = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            if (!ReadPort(argv[++i], options.port)) return Usage();
+        } else if (arg == "--http-port" && i + 1 < argc) {
+            if (!ReadPort(argv[++i], httpPort)) return Usage();
+        } else if (arg == "--reject-version") {
+            options.rejectVersion = true;
+        } else if (arg == "--maintenance") {
+            maintenance = true;
+        } else {
+            return Usage();
+        }
+    }
+    try {
+        StandinServer server(options);
+        StandinHttp http(httpPort);
+        http.SetGameServer("127.0.0.1", server.Port());
+        http.SetMaintenance(maintenance);
+        std::cout << "game port: " << server.Port() << "\nhttp port: " << http.Port() << std::endl;
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } catch (const std::exception& e) {
+        std::cerr << "korvane-standin: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
