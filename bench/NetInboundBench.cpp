@@ -89,6 +89,7 @@ void BM_ClientInbound(benchmark::State& state) {
         // The frame loop: drain completely, then go on to the next frame.
         while (handled < kFrames) {
             while (auto pkg = queue.TryDequeue()) notify.DoCallBack(*pkg);
+            std::this_thread::yield();  // the next frame
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         net.DisConnect();

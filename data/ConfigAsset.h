@@ -7,8 +7,8 @@
 
 #include "data/ConfigStore.h"
 #include "data/KeyedTable.h"
-#include "protocol/EnumText.h"
 #include "engine/platform/Log.h"
+#include "protocol/EnumText.h"
 #include "protocol/ProtocolError.h"
 #include "protocol/Wire.h"
 
@@ -17,7 +17,7 @@
 // line naming it. Both give null, so the loader keeps an empty table and
 // start-up goes on: a half-merged table would be worse than none.
 class ConfigAsset {
-public:
+  public:
     template <class List>
     static std::shared_ptr<const List> Load(const ConfigReader& read, const std::string& path,
                                             std::string_view missingLine) {
@@ -49,7 +49,7 @@ public:
     // Two records of one table under one key: the later one wins, in the first place.
     static void LogDuplicateKey(std::string_view path, std::string_view key);
 
-private:
+  private:
     template <class K>
     static std::string KeyText(K key) {
         if constexpr (std::is_enum_v<K>) {

@@ -36,7 +36,9 @@ std::optional<std::string> ConfigStore::Read(std::string_view path) {
     return FolderReader(GeneratedRoot())(path);
 }
 
-ConfigReader ConfigStore::Reader() { return &ConfigStore::Read; }
+ConfigReader ConfigStore::Reader() {
+    return &ConfigStore::Read;
+}
 
 std::filesystem::path ConfigStore::GeneratedRoot() {
 #ifdef KORVANE_GENERATED_ASSETS_DIR

@@ -15,7 +15,7 @@ using ConfigReader = std::function<std::optional<std::string>(std::string_view p
 // tables encoded from their text sources at build time, which keeps the
 // source tree free of generated files.
 class ConfigStore {
-public:
+  public:
     static std::optional<std::string> Read(std::string_view path);
     static ConfigReader Reader();
     static std::filesystem::path GeneratedRoot();

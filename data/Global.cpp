@@ -26,7 +26,9 @@ constexpr std::array<engine::Color, 6> kPlayerColors{{
     {1.0f, 0.0f, 1.0f, 1.0f},
 }};
 
-Global::TemplatePtr LoadTemplate(std::string_view path) { return engine::Resources::Load<engine::Template>(path); }
+Global::TemplatePtr LoadTemplate(std::string_view path) {
+    return engine::Resources::Load<engine::Template>(path);
+}
 
 }  // namespace
 
@@ -72,7 +74,9 @@ void Global::InitPropPrefabs() {
     }
 }
 
-void Global::InitColorWithID() { colorWithID = kPlayerColors; }
+void Global::InitColorWithID() {
+    colorWithID = kPlayerColors;
+}
 
 void Global::InitPropInHandPrefabs() {
     propInHandPrefabs = {
@@ -103,19 +107,24 @@ void Global::InitStrings() {
     stringDict.clear();
     const auto text = configReader ? configReader(kStringsAsset) : std::nullopt;
     if (!text) return;
-    for (const auto& [key, value] : engine::IniFile::Parse(*text).Section(kMissionSection)) {
+    const engine::IniFile ini = engine::IniFile::Parse(*text);
+    for (const auto& [key, value] : ini.Section(kMissionSection)) {
         stringDict.emplace(key, value);
     }
 }
 
-Global::TemplatePtr Global::LoadRes(std::string_view name) const { return LoadTemplate(curRoot + std::string(name)); }
+Global::TemplatePtr Global::LoadRes(std::string_view name) const {
+    return LoadTemplate(curRoot + std::string(name));
+}
 
 Global::TemplatePtr Global::Lookup(const TemplateCache& cache, protoPB::EPropType type) {
     const auto it = cache.find(type);
     return it == cache.end() ? nullptr : it->second;
 }
 
-Global::TemplatePtr Global::GetPropPrefab(protoPB::EPropType type) const { return Lookup(propPrefabs, type); }
+Global::TemplatePtr Global::GetPropPrefab(protoPB::EPropType type) const {
+    return Lookup(propPrefabs, type);
+}
 
 Global::TemplatePtr Global::GetPropTriggerPrefab(protoPB::EPropType type) const {
     return Lookup(propTriggerPrefab, type);
@@ -148,7 +157,9 @@ SpriteLoader::Ptr Global::GetPropSprite(protoPB::EPropType type) const {
     return nullptr;
 }
 
-Global::TemplatePtr Global::GetRoleOpRangePrefab() const { return LoadTemplate(kOperateRange); }
+Global::TemplatePtr Global::GetRoleOpRangePrefab() const {
+    return LoadTemplate(kOperateRange);
+}
 
 engine::Color Global::GetColor(std::int32_t idInRoom) const {
     const std::int32_t n = static_cast<std::int32_t>(colorWithID.size());

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "data/ConfigStore.h"
 #include "data/LevelCfg.h"
@@ -26,7 +27,7 @@
 // texture paths, player colours, the mission texts and the player's profile.
 // Made on first use, kept for the whole run; main thread only.
 class Global {
-public:
+  public:
     using TemplatePtr = std::shared_ptr<const engine::Template>;
 
     static Global& Instance();
@@ -72,7 +73,7 @@ public:
     PropMaterialConfig PropMaterialData;
     MallCfgData MallCfg;
 
-private:
+  private:
     using TemplateCache = std::unordered_map<protoPB::EPropType, TemplatePtr>;
 
     Global();

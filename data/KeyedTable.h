@@ -11,7 +11,7 @@
 // comes again replaces the record in its first place, as a map merge would.
 template <class K, class R>
 class KeyedTable {
-public:
+  public:
     using Entry = std::pair<K, std::shared_ptr<const R>>;
 
     // False when the key was present and its record has been replaced.
@@ -34,7 +34,7 @@ public:
     std::size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::unordered_map<K, std::size_t> index_;
 };

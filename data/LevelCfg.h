@@ -10,7 +10,7 @@
 
 // The level table ("<folder>LevCfg"), keyed by level number.
 class LevelCfg {
-public:
+  public:
     LevelCfg() = default;  // empty table
     LevelCfg(std::string_view folder, const ConfigReader& read);
 
@@ -19,6 +19,6 @@ public:
     // The level's full blood; 0 without a record, so callers dividing by it must check.
     std::int32_t GetMaxBlood(std::int32_t level) const;
 
-private:
+  private:
     KeyedTable<std::int32_t, protoPB::LevelConfig> data;
 };

@@ -8,7 +8,8 @@ MallCfgData::MallCfgData(std::string_view folder, const ConfigReader& read) {
     const std::string path = std::string(folder) + "MallCfg";
     const auto list = ConfigAsset::Load<protoPB::MallList>(read, path, "load mallconfig failed !");
     if (!list) return;
-    ConfigAsset::Index(data, list, list->tags(), [](const protoPB::MallTag& r) { return r.tag(); }, path);
+    ConfigAsset::Index(
+        data, list, list->tags(), [](const protoPB::MallTag& r) { return r.tag(); }, path);
 }
 
 std::shared_ptr<const protoPB::MallTag> MallCfgData::GetMallTagData(protoPB::EMallTag tag) const {
@@ -41,7 +42,7 @@ std::string MallCfgData::GetPriceType(protoPB::EPriceType type) {
 std::int32_t MallCfgData::GetSubType(const protoPB::MallItem& item) {
     if (item.producttype() != protoPB::ProduceProp) return -1;
     if (const auto prop = ParseEnumName<protoPB::EPropType>(item.subproducttype())) return *prop;
-    engine::Log::Error("mall item " + std::to_string(item.produceid()) + " names no prop type:" +
-                       item.subproducttype());
+    engine::Log::Error("mall item " + std::to_string(item.produceid()) +
+                       " names no prop type:" + item.subproducttype());
     return -1;
 }

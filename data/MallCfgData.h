@@ -11,7 +11,7 @@
 
 // The shop table ("<folder>MallCfg"): one page per EMallTag.
 class MallCfgData {
-public:
+  public:
     MallCfgData() = default;  // empty table
     MallCfgData(std::string_view folder, const ConfigReader& read);
 
@@ -27,6 +27,6 @@ public:
     // any other product, and -1 with an error line when the name is no prop's.
     static std::int32_t GetSubType(const protoPB::MallItem& item);
 
-private:
+  private:
     KeyedTable<protoPB::EMallTag, protoPB::MallTag> data;
 };

@@ -12,7 +12,7 @@
 // The computer-driven pawn table ("Config/AICfg"), keyed by the pawn type
 // number that the server's spawn action names.
 class PawnCfg {
-public:
+  public:
     static constexpr std::string_view assetPath = "Config/AICfg";
     static constexpr std::string_view prefabRoot = "Prefab/Role/";
 
@@ -25,6 +25,6 @@ public:
     // without a record or a template.
     std::shared_ptr<const engine::Template> GetPrefab(std::int32_t id) const;
 
-private:
+  private:
     KeyedTable<std::int32_t, protoPB::PawnCfgData> data;
 };

@@ -10,7 +10,7 @@
 
 // The prop and skill table ("Config/PropCfg"), keyed by each record's SkillId.
 class PropConfig {
-public:
+  public:
     using Table = KeyedTable<protoPB::EPropType, protoPB::SkillJsonStruct>;
     static constexpr std::string_view assetPath = "Config/PropCfg";
 
@@ -26,6 +26,6 @@ public:
     // A name of no value logs an error line and gives RfNone.
     static protoPB::ERoleField GetBufferRoleField(std::string_view text);
 
-private:
+  private:
     Table propCfgDict;
 };

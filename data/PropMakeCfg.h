@@ -10,7 +10,7 @@
 
 // The crafting table ("<folder>PropMakeCfg"): one recipe per craftable prop.
 class PropMakeCfg {
-public:
+  public:
     using Table = KeyedTable<protoPB::EPropType, protoPB::PropMakeFormula>;
 
     PropMakeCfg() = default;  // empty table
@@ -21,6 +21,6 @@ public:
     // Every recipe in asset order: the order the crafting panel lists them in.
     const std::vector<Table::Entry>& Data() const { return data.Entries(); }
 
-private:
+  private:
     Table data;
 };

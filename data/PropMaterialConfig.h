@@ -11,7 +11,7 @@
 
 // The crafting-material table (Global::ConfigPath + "PropMaterialCfg").
 class PropMaterialConfig {
-public:
+  public:
     static constexpr std::string_view prefabPathRoot = "Prefab/PropMaterial/";
     static constexpr std::string_view texturePathRoot = "Texture/PropMaterial/";
 
@@ -25,6 +25,6 @@ public:
     // The material's picture, or null (only a missing record logs).
     SpriteLoader::Ptr GetTexture(protoPB::EPropMaterial type) const;
 
-private:
+  private:
     KeyedTable<protoPB::EPropMaterial, protoPB::PropMaterialCfg> data;
 };

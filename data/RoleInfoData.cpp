@@ -48,7 +48,8 @@ void RoleInfoData::AddMaterial(std::int32_t type, std::int32_t count) {
 void RoleInfoData::SubProp(std::int32_t type, std::int32_t count) {
     auto* item = bagInfos.Props.Find(type);
     if (item == nullptr) {
-        engine::Log::Error("bagInfos cant find prop type :" + EnumName(static_cast<protoPB::EPropType>(type)));
+        engine::Log::Error("bagInfos cant find prop type :" +
+                           EnumName(static_cast<protoPB::EPropType>(type)));
         return;
     }
     const std::int32_t left = Sum(item->count(), -std::int64_t{count});
@@ -69,4 +70,10 @@ void RoleInfoData::SubMaterial(std::int32_t type, std::int32_t count) {
     if (item->count() <= 0) bagInfos.Materials.Erase(type);
 }
 
-void RoleInfoData::CostCoin(std::int32_t count) { roleInfos.set_coin(Sum(roleInfos.coin(), -std::int64_t{count})); }
+void RoleInfoData::CostCoin(std::int32_t count) {
+    roleInfos.set_coin(Sum(roleInfos.coin(), -std::int64_t{count}));
+}
+
+void RoleInfoData::CostCube(std::int32_t count) {
+    roleInfos.set_cube(Sum(roleInfos.cube(), -std::int64_t{count}));
+}

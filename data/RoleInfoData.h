@@ -10,7 +10,7 @@
 // back. The bag is parsed once into maps that keep the server's key order;
 // RoleData.Bag itself is kept as received and never re-encoded.
 class RoleInfoData {
-public:
+  public:
     using PropMap = InsertionOrderedMap<std::int32_t, protoPB::PropItem>;
     using MaterialMap = InsertionOrderedMap<std::int32_t, protoPB::PropMaterialItem>;
 
@@ -40,8 +40,10 @@ public:
     void SubMaterial(std::int32_t type, std::int32_t count);
     // Coin may become negative.
     void CostCoin(std::int32_t count);
+    // The same for cubes, so a purchase priced in cubes can be paid in cubes.
+    void CostCube(std::int32_t count);
 
-private:
+  private:
     protoPB::RoleData roleInfos;
     OrderedBag bagInfos;
 };

@@ -12,7 +12,7 @@
 // The room table ("<folder>RoomCfg"): the room map kept whole, in entry order;
 // every lookup walks it and takes the first match (a handful of records).
 class RoomData {
-public:
+  public:
     // The current match's game type. The match scene installs its own reader
     // (GameScene::GameType); until then it reads GTNone.
     static std::function<protoPB::EGameType()> CurrentGameType;
@@ -28,7 +28,7 @@ public:
     std::shared_ptr<const protoPB::RoomConfig> GetRoomCfgByShowName(std::string_view showName) const;
     const OrderedRoomCfgMap& GetAllRoomCfg() const { return *data; }
 
-private:
+  private:
     template <class Pred>
     std::shared_ptr<const protoPB::RoomConfig> FindFirst(Pred pred) const;
 

@@ -7,7 +7,7 @@
 
 // Scene-wide templates; for now the ghost that a dead player's role shows.
 class SceneData {
-public:
+  public:
     static constexpr std::string_view ghostPrefabPath = "Prefab/Role/Ghost/ghost";
 
     SceneData() = default;  // nothing loaded

@@ -1,15 +1,11 @@
 #include "data/SpriteLoader.h"
 
-#include <utility>
-
-SpriteLoader::Function& SpriteLoader::Current() {
-    static Function load;
-    return load;
-}
+#include "engine/core/Resources.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiModule.h"
 
 SpriteLoader::Ptr SpriteLoader::Load(std::string_view path) {
-    const Function& load = Current();
-    return load ? load(path) : nullptr;
+    engine::UiModule::RegisterTypes();
+    if (path.empty()) return nullptr;
+    return engine::Resources::Load<engine::Sprite>(path);
 }
-
-void SpriteLoader::Install(Function load) { Current() = std::move(load); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -8,18 +7,12 @@ namespace engine {
 class Sprite;
 }
 
-// How the tables turn a picture path into a sprite. Sprites belong to the
-// interface layer, which installs its loader at start-up; until then every
-// picture loads as nothing, like a missing file.
+// Pictures of props and materials: the whole PNG at a resource path as a
+// sprite, or null when there is none. Registers the interface layer's PNG
+// loaders on first use, so the tables work before any scene has set it up.
 class SpriteLoader {
-public:
+  public:
     using Ptr = std::shared_ptr<const engine::Sprite>;
-    using Function = std::function<Ptr(std::string_view path)>;
 
     static Ptr Load(std::string_view path);
-    // An empty function restores the default (nothing loads).
-    static void Install(Function load);
-
-private:
-    static Function& Current();
 };

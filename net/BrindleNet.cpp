@@ -66,26 +66,41 @@ void BrindleNet::ReceiveNext() {
 }
 
 void BrindleNet::OnReceived(std::error_code ec, std::size_t count) {
-    if (closing_) return;
+    if (!Consume(ec, count)) return;
+    // Bytes that already arrived are taken at once rather than through another
+    // trip round the worker's queue; bounded so sends still get their turn.
+    for (int burst = 0; burst < 64; ++burst) {
+        const auto missing = reader_.Missing();
+        std::error_code readError;
+        const std::size_t n = socket_.TryReceiveSome(missing.data(), missing.size(), readError);
+        if (engine::TcpSocket::IsWouldBlock(readError)) break;
+        if (!Consume(readError, n)) return;
+    }
+    Flush();
+    ReceiveNext();
+}
+
+bool BrindleNet::Consume(std::error_code ec, std::size_t count) {
+    if (closing_) return false;
     if (ec || count == 0) {
         if (ec && !engine::TcpSocket::IsEndOfStream(ec))
             engine::Log::Error("socket receive failed: " + ec.message());
         PostDisconnect();
-        return;
+        return false;
     }
     switch (reader_.Commit(count)) {
         case PackageFrameReader::Result::PackageReady:
-            recvQueue_.Enqueue(reader_.TakePackage());
+            arrived_.push_back(reader_.TakePackage());
             break;
         case PackageFrameReader::Result::BadLength:
             engine::Log::Error("inbound frame length out of range: " + std::to_string(reader_.Length()));
             socket_.Close();
             PostDisconnect();
-            return;
+            return false;
         case PackageFrameReader::Result::NeedMore:
             break;
     }
-    ReceiveNext();
+    return true;
 }
 
 void BrindleNet::Send(std::vector<std::uint8_t> data) {
@@ -101,7 +116,12 @@ void BrindleNet::DisConnect() {
     socket_.Close();
 }
 
+void BrindleNet::Flush() {
+    if (!arrived_.empty()) recvQueue_.EnqueueAll(arrived_);
+}
+
 void BrindleNet::PostDisconnect() {
+    Flush();  // what arrived before the end still comes first
     if (disconnectPosted_.exchange(true)) return;
     recvQueue_.Enqueue(Package(static_cast<std::int16_t>(protoPB::Disconnect)));
 }

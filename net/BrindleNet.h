@@ -51,11 +51,15 @@ class BrindleNet {
     void OnConnected(std::error_code ec, const std::string& remote);
     void ReceiveNext();
     void OnReceived(std::error_code ec, std::size_t count);
+    // Handles one read's outcome; false when the connection ended with it.
+    bool Consume(std::error_code ec, std::size_t count);
     void PostDisconnect();
+    void Flush();
     void PostConnect(bool ok);
 
     PackageQueue& recvQueue_;
-    PackageFrameReader reader_;  // worker only: one read outstanding at a time
+    PackageFrameReader reader_;     // worker only: one read outstanding at a time
+    std::vector<Package> arrived_;  // worker only: packages of one burst of reads
     std::atomic<State> state_{State::Idle};
     std::atomic<bool> closing_{false};
     std::atomic<bool> disconnectPosted_{false};

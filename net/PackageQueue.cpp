@@ -5,6 +5,14 @@ void PackageQueue::Enqueue(Package package) {
     packages_.push_back(std::move(package));
 }
 
+void PackageQueue::EnqueueAll(std::vector<Package>& packages) {
+    {
+        std::lock_guard lock(mutex_);
+        for (Package& package : packages) packages_.push_back(std::move(package));
+    }
+    packages.clear();
+}
+
 std::optional<Package> PackageQueue::TryDequeue() {
     std::lock_guard lock(mutex_);
     if (packages_.empty()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "net/Package.h"
 
@@ -12,6 +13,8 @@
 class PackageQueue {
   public:
     void Enqueue(Package package);
+    // Moves all of `packages` in, in order, under one lock; leaves it empty.
+    void EnqueueAll(std::vector<Package>& packages);
     // The oldest package, or nothing when the queue is empty.
     std::optional<Package> TryDequeue();
     std::size_t Count() const;

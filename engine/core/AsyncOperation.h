@@ -9,7 +9,7 @@ namespace engine {
 // scene replaces the current one at the end of that frame, progress() becomes
 // 1 and isDone() true. A load of an unknown scene is done at once, failed.
 class AsyncOperation {
-public:
+  public:
     explicit AsyncOperation(std::string sceneName) : sceneName_(std::move(sceneName)) {}
 
     bool allowSceneActivation = true;
@@ -19,7 +19,7 @@ public:
     bool failed() const { return failed_; }
     const std::string& sceneName() const { return sceneName_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneManager;
     std::string sceneName_;

@@ -9,10 +9,18 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->CompareTag(t);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -20,14 +28,17 @@ void Component::SetEnabled(bool enabled) {
     if (Engine* e = Engine::Current(); e != nullptr && gameObject_ != nullptr) e->RefreshLive(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
     if (Engine* e = Engine::Current()) e->AddTimer(*this, std::move(name), delay, 0.0, false, std::move(fn));
 }
 
 void Component::InvokeRepeating(std::string name, float firstDelay, float period, std::function<void()> fn) {
-    if (Engine* e = Engine::Current()) e->AddTimer(*this, std::move(name), firstDelay, period, true, std::move(fn));
+    if (Engine* e = Engine::Current())
+        e->AddTimer(*this, std::move(name), firstDelay, period, true, std::move(fn));
 }
 
 void Component::CancelInvoke(std::string_view name) {

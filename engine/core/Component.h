@@ -27,7 +27,7 @@ class Collider;  // defined by the physics module
 // - OnDestroy: once, when it or its object is destroyed (if it was awoken).
 // An exception from any hook is logged at error level and the frame goes on.
 class Component : public Object {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -58,7 +58,7 @@ public:
     // called before it (never inside this call), else the next frame's.
     void Invoke(std::string name, float delay, std::function<void()> fn);
     // InvokeRepeating: first call after firstDelay (0: at once, inside this
-    // call), then every period seconds of game time.
+    // call), then every period seconds of game time (period <= 0: once a frame).
     void InvokeRepeating(std::string name, float firstDelay, float period, std::function<void()> fn);
     // Cancels every pending call of that name (or all of this component's).
     void CancelInvoke(std::string_view name);
@@ -87,7 +87,7 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
 

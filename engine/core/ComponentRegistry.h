@@ -25,9 +25,10 @@ struct ComponentType {
 // Component types that layouts may name. Register each type once, before the
 // first layout that names it is instantiated (registering a name again
 // replaces the earlier entry):
-//   ComponentRegistry::Register<Gold>("Gold", [](FieldBinder<Gold>& b) { b.Field("rotationSpeed", &Gold::rotationSpeed); });
+//   ComponentRegistry::Register<Gold>("Gold", [](FieldBinder<Gold>& b) { b.Field("rotationSpeed",
+//   &Gold::rotationSpeed); });
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     static void Register(std::string name, std::function<void(FieldBinder<T>&)> bind = nullptr) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,
@@ -45,7 +46,7 @@ public:
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(std::type_index type);
 
-private:
+  private:
     static void Add(ComponentType type);
 };
 

@@ -39,7 +39,9 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::SetClock(std::unique_ptr<Clock> clock) {
     if (!clock) return;
@@ -47,7 +49,9 @@ void Engine::SetClock(std::unique_ptr<Clock> clock) {
     clockStart_ = clock_->Now();
 }
 
-double Engine::realtimeSinceStartup() const { return clock_->Now() - clockStart_; }
+double Engine::realtimeSinceStartup() const {
+    return clock_->Now() - clockStart_;
+}
 
 void Engine::SetFixedDeltaTime(float dt) {
     if (!(dt > 0.0f)) {
@@ -57,7 +61,9 @@ void Engine::SetFixedDeltaTime(float dt) {
     fixedDeltaTime_ = dt;
 }
 
-bool Engine::Guarded(const std::function<void()>& fn) { return CallGuarded(fn); }
+bool Engine::Guarded(const std::function<void()>& fn) {
+    return CallGuarded(fn);
+}
 
 void Engine::NotifyModules(const std::function<void(EngineModule&)>& fn) {
     for (std::size_t i = 0; i < modules_.size(); ++i) {

@@ -47,7 +47,7 @@ class Template;
 // routine step is isolated: an exception is logged at error level with its
 // text, and the frame goes on.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -101,7 +101,7 @@ public:
     Scene activeScene() const;
     std::size_t objectCount() const { return objects_.size(); }
 
-private:
+  private:
     friend class Object;
     friend class GameObject;
     friend class Component;

@@ -132,6 +132,7 @@ void Engine::DestroyObjectNow(GameObject& go) {
             if (c.live_) {
                 c.live_ = false;
                 CallHook(c, &Component::OnDisable);
+                NotifyModules([&](EngineModule& m) { m.OnComponentLiveChanged(c, false); });
             }
             DropOwner(c);
         }
@@ -170,6 +171,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (c.live_) {
         c.live_ = false;
         CallHook(c, &Component::OnDisable);
+        NotifyModules([&](EngineModule& m) { m.OnComponentLiveChanged(c, false); });
     }
     DropOwner(c);
     if (c.awoken_) CallHook(c, &Component::OnDestroy);
@@ -187,7 +189,9 @@ void Engine::SetSceneTree(GameObject& go, int sceneId) {
     for (Transform* child : go.transform().children()) SetSceneTree(child->gameObject(), sceneId);
 }
 
-void Engine::KeepAcrossScenes(GameObject& go) { SetSceneTree(go, keptSceneId_); }
+void Engine::KeepAcrossScenes(GameObject& go) {
+    SetSceneTree(go, keptSceneId_);
+}
 
 std::vector<GameObject*> Engine::Roots(int sceneId) const {
     std::vector<GameObject*> out;

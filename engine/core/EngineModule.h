@@ -10,7 +10,7 @@ class Scene;
 // into the engine's frame. Modules are called in the order they were added.
 // The engine catches and logs exceptions from every hook.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
 
     // Input phase, first thing in the frame.

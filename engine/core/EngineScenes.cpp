@@ -19,7 +19,8 @@ int Engine::NewScene(std::string name) {
 }
 
 const Engine::SceneRecord* Engine::FindScene(int handle) const {
-    const auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneRecord& r) { return r.handle == handle; });
+    const auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                                 [&](const SceneRecord& r) { return r.handle == handle; });
     return it != scenes_.end() ? &*it : nullptr;
 }
 

@@ -90,7 +90,8 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
     bool finished = true;
     if (!CallGuarded([&] { finished = routine.StartNow(); })) finished = true;
     // The first step may have destroyed or deactivated the owner.
-    if (finished || !owner.IsAlive() || owner.destroying_ || !owner.gameObject().activeInHierarchy()) return 0;
+    if (finished || !owner.IsAlive() || owner.destroying_ || !owner.gameObject().activeInHierarchy())
+        return 0;
     routines_.push_back({&owner, id, std::move(routine)});
     return id;
 }

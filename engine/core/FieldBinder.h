@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,21 +27,26 @@ struct FieldSlot {
 //    .Enum("type", &Gold::type, {{"None", EPropType::None}, {"Gold", EPropType::Gold}});
 template <class T>
 class FieldBinder {
-public:
-    template <class V>
-    FieldBinder& Field(std::string name, V T::*member) {
-        slots_.push_back({std::move(name), [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
-                              FieldCodec<V>::Read(j, static_cast<T&>(c).*member, r);
-                          }});
+  public:
+    // The member may belong to a base class of T (&Derived::baseField names it so).
+    template <class V, class B>
+    requires std::is_base_of_v<B, T> FieldBinder& Field(std::string name, V B::*member) {
+        slots_.push_back(
+            {std::move(name), [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
+                 B& owner = static_cast<T&>(c);
+                 FieldCodec<V>::Read(j, owner.*member, r);
+             }});
         return *this;
     }
 
     // An enumeration written as a name of the table or as its number.
-    template <class E>
-    FieldBinder& Enum(std::string name, E T::*member, std::vector<std::pair<std::string, E>> names) {
+    template <class E, class B>
+    requires std::is_base_of_v<B, T> FieldBinder& Enum(std::string name, E B::*member,
+                                                       std::vector<std::pair<std::string, E>> names) {
         slots_.push_back({std::move(name), [member, names = std::move(names)](
                                                Component& c, const nlohmann::json& j, const RefResolver& r) {
-                              E& out = static_cast<T&>(c).*member;
+                              B& owner = static_cast<T&>(c);
+                              E& out = owner.*member;
                               if (j.is_string()) {
                                   for (const auto& [n, v] : names) {
                                       if (n == j.get<std::string>()) {
@@ -56,15 +62,17 @@ public:
     }
 
     // Any other representation: fn reads the value into the component.
-    FieldBinder& Custom(std::string name, std::function<void(T&, const nlohmann::json&, const RefResolver&)> fn) {
-        slots_.push_back({std::move(name), [fn = std::move(fn)](Component& c, const nlohmann::json& j,
-                                                                 const RefResolver& r) { fn(static_cast<T&>(c), j, r); }});
+    FieldBinder& Custom(std::string name,
+                        std::function<void(T&, const nlohmann::json&, const RefResolver&)> fn) {
+        slots_.push_back(
+            {std::move(name), [fn = std::move(fn)](Component& c, const nlohmann::json& j,
+                                                   const RefResolver& r) { fn(static_cast<T&>(c), j, r); }});
         return *this;
     }
 
     std::vector<FieldSlot> Take() { return std::move(slots_); }
 
-private:
+  private:
     std::vector<FieldSlot> slots_;
 };
 

@@ -65,7 +65,9 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<Vector3> {
-    static void Read(const nlohmann::json& j, Vector3& out, const RefResolver&) { out = detail::ReadVector3(j); }
+    static void Read(const nlohmann::json& j, Vector3& out, const RefResolver&) {
+        out = detail::ReadVector3(j);
+    }
 };
 
 template <>
@@ -114,7 +116,8 @@ struct FieldCodec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> 
     static void Read(const nlohmann::json& j, Handle<C>& out, const RefResolver& refs) {
         GameObject* go = detail::ReadObjectRef(j, refs);
         C* c = go != nullptr ? go->GetComponent<C>() : nullptr;
-        if (go != nullptr && c == nullptr) throw std::runtime_error("the referenced object lacks the component");
+        if (go != nullptr && c == nullptr)
+            throw std::runtime_error("the referenced object lacks the component");
         out = Handle<C>(c);
     }
 };

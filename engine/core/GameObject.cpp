@@ -21,7 +21,9 @@ GameObject::GameObject(PassKey, std::string name) : name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::Create(std::string name) { return RequireEngine().NewObject(std::move(name)); }
+GameObject& GameObject::Create(std::string name) {
+    return RequireEngine().NewObject(std::move(name));
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroying_) return;
@@ -88,7 +90,8 @@ GameObject* GameObject::Find(std::string_view path) {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (int sceneId : {e->activeSceneId_, e->keptSceneId_}) {
         for (GameObject* root : e->Roots(sceneId)) {
             if (root->name_ != first || !root->activeInHierarchy_) continue;

@@ -19,7 +19,7 @@ class Transform;
 // A scene object: name, tag, layer, active flag, one Transform and typed
 // components. Owned by the engine; game code keeps Handle<GameObject>.
 class GameObject final : public Object {
-public:
+  public:
     // A new empty object at the origin, in the active scene.
     static GameObject& Create(std::string name = "GameObject");
 
@@ -133,13 +133,13 @@ public:
     void Attach(std::unique_ptr<Component> c, bool awakeNow);
 
     struct PassKey {
-    private:
+      private:
         friend class Engine;
         PassKey() = default;
     };
     GameObject(PassKey, std::string name);
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class TemplateInstantiator;

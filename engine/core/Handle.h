@@ -11,7 +11,7 @@ namespace engine {
 // Thrown when a dead handle is dereferenced; the engine's callback isolation
 // logs it, so a stale reference costs one callback, not the process.
 class MissingObjectError : public std::runtime_error {
-public:
+  public:
     MissingObjectError() : std::runtime_error("access to a destroyed object") {}
 };
 
@@ -19,15 +19,15 @@ public:
 // absent once it has been destroyed, wherever the handle is kept.
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
-    Handle(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+    Handle(std::nullptr_t) {}                                        // NOLINT(google-explicit-constructor)
     Handle(T* p) : ptr_(p), token_(p ? p->lifeToken() : nullptr) {}  // NOLINT
     Handle(T& r) : ptr_(&r), token_(r.lifeToken()) {}                // NOLINT
 
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Handle(const Handle<U>& o)  // NOLINT(google-explicit-constructor)
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+        Handle(const Handle<U>& o)  // NOLINT(google-explicit-constructor)
         : ptr_(o.Get()), token_(ptr_ ? o.token() : nullptr) {}
 
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
@@ -49,7 +49,7 @@ public:
 
     const std::shared_ptr<detail::LifeToken>& token() const { return token_; }
 
-private:
+  private:
     T* Checked() const {
         T* p = Get();
         if (p == nullptr) throw MissingObjectError();

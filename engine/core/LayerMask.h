@@ -9,7 +9,7 @@ namespace engine {
 // The table of named layers (0..31). Built in: 0 "Default", 5 "UI",
 // 8 "Static", 9 "ActorLayer".
 class LayerMask {
-public:
+  public:
     // -1 for an unknown name.
     static int NameToLayer(std::string_view name);
     // Empty for an unnamed layer.

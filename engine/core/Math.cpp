@@ -78,17 +78,27 @@ float Angle(const Vector3& from, const Vector3& to) {
     return static_cast<float>(std::acos(c) * 57.29577951308232);
 }
 
-float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
-float Magnitude(const Vector3& v) { return glm::length(v); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
+float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
+float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
 
 Vector3 Normalize(const Vector3& v) {
     const float len = glm::length(v);
     return len > 1e-5f ? v / len : Vec3::Zero;
 }
 
-float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) { return glm::cross(a, b); }
+float Dot(const Vector3& a, const Vector3& b) {
+    return glm::dot(a, b);
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return glm::cross(a, b);
+}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
     const Vector3 d = target - current;
@@ -109,7 +119,9 @@ Quaternion Euler(float x, float y, float z) {
            glm::angleAxis(z * kDegToRad, Vec3::Forward);
 }
 
-Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+Quaternion Euler(const Vector3& degrees) {
+    return Euler(degrees.x, degrees.y, degrees.z);
+}
 
 Vector3 EulerAngles(const Quaternion& q) {
     const Quaternion n = glm::normalize(q);
@@ -142,7 +154,9 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
+Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
 
 float Angle(const Quaternion& a, const Quaternion& b) {
     const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);

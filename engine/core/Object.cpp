@@ -12,7 +12,9 @@ std::atomic<InstanceId> g_nextId{1};
 
 Object::Object() : id_(g_nextId++), token_(std::make_shared<detail::LifeToken>()) {}
 
-Object::~Object() { MarkDead(); }
+Object::~Object() {
+    MarkDead();
+}
 
 void Object::Destroy(Object* obj, float delay) {
     Engine* e = Engine::Current();

@@ -10,6 +10,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Template;
+class TemplateRef;
 
 namespace detail {
 // Shared between an object and every handle to it; cleared when the object dies.
@@ -23,7 +24,7 @@ using InstanceId = std::int64_t;
 // Base of GameObject and Component: identity, lifetime token and the static
 // object operations (destroy, keep across scenes, create from templates).
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -59,11 +60,16 @@ public:
                                    const Quaternion& rotation);
     static GameObject* InstantiateAt(const std::shared_ptr<const Template>& tmpl, Transform* parent,
                                      const Vector3& worldPoint);
+    // A template field: loads the template on first use; nothing is made when it names none.
+    static GameObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
+    static GameObject* Instantiate(const TemplateRef& ref, const Vector3& position,
+                                   const Quaternion& rotation);
+    static GameObject* InstantiateAt(const TemplateRef& ref, Transform* parent, const Vector3& worldPoint);
 
-protected:
+  protected:
     void MarkDead() { token_->alive = false; }
 
-private:
+  private:
     friend class Engine;
     InstanceId id_;
     std::shared_ptr<detail::LifeToken> token_;

@@ -31,6 +31,8 @@ int Random::Range(int lo, int hi) {
     return dist(Generator());
 }
 
-void Random::Seed(std::uint32_t seed) { Generator().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+    Generator().seed(seed);
+}
 
 }  // namespace engine

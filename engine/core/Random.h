@@ -6,7 +6,7 @@ namespace engine {
 
 // One process-wide generator on the main thread.
 class Random {
-public:
+  public:
     // Closed range [lo, hi] (either order).
     static float Range(float lo, float hi);
     // Half-open [lo, hi); lo when hi <= lo.

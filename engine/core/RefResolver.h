@@ -11,7 +11,7 @@ class GameObject;
 // ("" or "." is the root itself, "Body/R_Hand" a descendant); in a scene it
 // starts with a root object's name ("mall/UIPanels").
 class RefResolver {
-public:
+  public:
     virtual ~RefResolver() = default;
     virtual GameObject* Resolve(std::string_view path) const = 0;
 };

@@ -36,11 +36,12 @@ void RegisterBuiltIns(Store& s) {
                     }});
     s.loaders.insert_or_assign(std::type_index(typeid(Template)),
                                LoaderEntry{{".json"}, [](const ResourceFile& f) -> std::shared_ptr<void> {
-                                   std::string error;
-                                   auto t = Template::Parse(f.ReadAll(), f.file.stem().string(), &error);
-                                   if (!t) Log::Error("bad layout " + f.path + ": " + error);
-                                   return t;
-                               }});
+                                               std::string error;
+                                               auto t = Template::Parse(f.ReadAll(), f.file.stem().string(),
+                                                                        &error);
+                                               if (!t) Log::Error("bad layout " + f.path + ": " + error);
+                                               return t;
+                                           }});
 }
 
 Store& TheStore() {
@@ -78,9 +79,13 @@ void Resources::SetRoot(const std::filesystem::path& root) {
     TheStore().cache.clear();
 }
 
-std::filesystem::path Resources::Root() { return TheStore().root; }
+std::filesystem::path Resources::Root() {
+    return TheStore().root;
+}
 
-void Resources::UnloadAll() { TheStore().cache.clear(); }
+void Resources::UnloadAll() {
+    TheStore().cache.clear();
+}
 
 std::filesystem::path Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
     if (!SafePath(path)) return {};
@@ -123,7 +128,8 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_vi
     return result;
 }
 
-std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type, std::string_view rawFolder) {
+std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type,
+                                                            std::string_view rawFolder) {
     Store& s = TheStore();
     std::vector<std::shared_ptr<void>> out;
     const std::string folder = Normalise(rawFolder);
@@ -155,13 +161,16 @@ std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type
     return out;
 }
 
-void Resources::RegisterErased(std::type_index type, std::vector<std::string> extensions, ErasedLoader loader) {
+void Resources::RegisterErased(std::type_index type, std::vector<std::string> extensions,
+                               ErasedLoader loader) {
     Store& s = TheStore();
     s.loaders.insert_or_assign(type, LoaderEntry{std::move(extensions), std::move(loader)});
     // Earlier results of this type came from the old loader.
     std::erase_if(s.cache, [&](const auto& entry) { return entry.first.first == type; });
 }
 
-bool Resources::HasLoaderErased(std::type_index type) { return TheStore().loaders.count(type) != 0; }
+bool Resources::HasLoaderErased(std::type_index type) {
+    return TheStore().loaders.count(type) != 0;
+}
 
 }  // namespace engine

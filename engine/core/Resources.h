@@ -21,7 +21,7 @@ namespace engine {
 // extension) and Template (".json"). Other modules add kinds:
 //   Resources::RegisterLoader<Texture>({".png"}, [](const ResourceFile& f) {...});
 class Resources {
-public:
+  public:
     template <class T>
     using Loader = std::function<std::shared_ptr<T>(const ResourceFile&)>;
 
@@ -57,11 +57,12 @@ public:
     // The file a path resolves to for the given extensions; empty when none.
     static std::filesystem::path Resolve(std::string_view path, const std::vector<std::string>& extensions);
 
-private:
+  private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const ResourceFile&)>;
     static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path);
     static std::vector<std::shared_ptr<void>> LoadAllErased(std::type_index type, std::string_view folder);
-    static void RegisterErased(std::type_index type, std::vector<std::string> extensions, ErasedLoader loader);
+    static void RegisterErased(std::type_index type, std::vector<std::string> extensions,
+                               ErasedLoader loader);
     static bool HasLoaderErased(std::type_index type);
 };
 

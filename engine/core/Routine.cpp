@@ -87,7 +87,9 @@ bool Routine::StartNow() {
     return h_.done();
 }
 
-bool Routine::Advance() { return !h_ || AdvanceHandle(h_); }
+bool Routine::Advance() {
+    return !h_ || AdvanceHandle(h_);
+}
 
 bool Routine::await_suspend(HandleType parent) {
     // The child's first step runs at once; an exception here reaches the parent's body.
@@ -102,7 +104,9 @@ void WaitForSeconds::await_suspend(Routine::HandleType h) const {
     h.promise().wait.until = CurrentTime() + seconds;
 }
 
-void NextFrame::await_suspend(Routine::HandleType h) const { Suspend(h, Routine::WaitKind::NextFrame); }
+void NextFrame::await_suspend(Routine::HandleType h) const {
+    Suspend(h, Routine::WaitKind::NextFrame);
+}
 
 void WaitUntil::await_suspend(Routine::HandleType h) const {
     Suspend(h, Routine::WaitKind::Until);

@@ -22,17 +22,17 @@ namespace engine {
 // (destroyed, or its object deactivated); disabling the component alone does
 // not stop it. An exception inside a routine is logged and ends it.
 class Routine {
-public:
+  public:
     struct promise_type;
     using HandleType = std::coroutine_handle<promise_type>;
 
     enum class WaitKind { None, NextFrame, Seconds, Until, Child };
     struct Wait {
         WaitKind kind = WaitKind::None;
-        double until = 0.0;           // game time, for Seconds
-        std::int64_t frame = 0;       // frame in which the routine suspended
+        double until = 0.0;               // game time, for Seconds
+        std::int64_t frame = 0;           // frame in which the routine suspended
         std::function<bool()> predicate;  // for Until
-        HandleType child;             // not owned; lives in the parent's frame
+        HandleType child;                 // not owned; lives in the parent's frame
     };
 
     struct promise_type {
@@ -69,7 +69,7 @@ public:
     bool await_suspend(HandleType parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     explicit Routine(HandleType h) : h_(h) {}
     HandleType h_;
 };

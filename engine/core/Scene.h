@@ -7,7 +7,7 @@ namespace engine {
 // Names a loaded scene. Two values are equal when they name the same load
 // of a scene (loading "Lobby" again gives a different Scene).
 class Scene {
-public:
+  public:
     Scene() = default;
     Scene(int handle, std::string name) : handle_(handle), name_(std::move(name)) {}
 
@@ -17,7 +17,7 @@ public:
 
     friend bool operator==(const Scene& a, const Scene& b) { return a.handle_ == b.handle_; }
 
-private:
+  private:
     int handle_ = 0;
     std::string name_;
 };

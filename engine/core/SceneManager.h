@@ -15,7 +15,7 @@ namespace engine {
 // An unknown name writes the error line "scene not found: <Name>" and
 // changes nothing.
 class SceneManager {
-public:
+  public:
     // Returns false (after the error line) when the scene does not exist.
     static bool LoadScene(std::string_view name);
     // Never null. The layout is read during the end of the requesting frame

@@ -6,12 +6,12 @@ namespace engine {
 
 // Moves only when frames are stepped; the clock of tests.
 class SimulatedClock final : public Clock {
-public:
+  public:
     double Now() const override { return now_; }
     void OnFrame(double dt) override { now_ += dt; }
     void Advance(double dt) { now_ += dt; }
 
-private:
+  private:
     double now_ = 0.0;
 };
 

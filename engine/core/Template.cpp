@@ -127,7 +127,8 @@ const TemplateNode& Template::root() const {
     return roots_.empty() ? empty : roots_.front();
 }
 
-std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_view defaultName, std::string* error) {
+std::shared_ptr<Template> Template::Parse(std::string_view text, std::string_view defaultName,
+                                          std::string* error) {
     try {
         const json j = json::parse(text.begin(), text.end());
         auto t = std::make_shared<Template>();

@@ -42,7 +42,7 @@ struct TemplateNode {
 // with the name, tag, layer, active flag and placement given here replacing
 // its own. The root's name defaults to the file's name.
 class Template {
-public:
+  public:
     // Null (and *error set) when the text is not a valid layout.
     static std::shared_ptr<Template> Parse(std::string_view json, std::string_view defaultName,
                                            std::string* error = nullptr);
@@ -55,7 +55,7 @@ public:
     // A template's root has no parent, so its scale is its world scale.
     Vector3 worldScale() const { return root().scale; }
 
-private:
+  private:
     std::string name_;
     std::vector<TemplateNode> roots_;
     bool isScene_ = false;

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RefResolver.h"
 #include "engine/core/Template.h"
+#include "engine/core/TemplateRef.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 
@@ -21,7 +22,7 @@ struct Built {
 };
 
 class TemplateResolver final : public RefResolver {
-public:
+  public:
     explicit TemplateResolver(GameObject& root) : root_(root) {}
     GameObject* Resolve(std::string_view path) const override {
         if (path.empty() || path == ".") return &root_;
@@ -29,18 +30,19 @@ public:
         return t != nullptr ? &t->gameObject() : nullptr;
     }
 
-private:
+  private:
     GameObject& root_;
 };
 
 class SceneResolver final : public RefResolver {
-public:
+  public:
     explicit SceneResolver(const std::vector<GameObject*>& roots) : roots_(roots) {}
     GameObject* Resolve(std::string_view path) const override {
         while (!path.empty() && path.front() == '/') path.remove_prefix(1);
         const auto slash = path.find('/');
         const std::string_view first = path.substr(0, slash);
-        const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const std::string_view rest =
+            slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         for (GameObject* root : roots_) {
             if (root->name() != first) continue;
             Transform* t = rest.empty() ? &root->transform() : root->transform().Find(rest);
@@ -49,7 +51,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     const std::vector<GameObject*>& roots_;
 };
 
@@ -160,8 +162,8 @@ GameObject* Object::Instantiate(const Template& tmpl, const Vector3& position, c
                                              rotation);
 }
 GameObject* Object::InstantiateAt(const Template& tmpl, Transform* parent, const Vector3& worldPoint) {
-    return TemplateInstantiator::Instantiate(tmpl, parent, TemplateInstantiator::Placement::WorldPoint, worldPoint,
-                                             {});
+    return TemplateInstantiator::Instantiate(tmpl, parent, TemplateInstantiator::Placement::WorldPoint,
+                                             worldPoint, {});
 }
 GameObject* Object::Instantiate(const std::shared_ptr<const Template>& tmpl, Transform* parent) {
     return tmpl ? Instantiate(*tmpl, parent) : nullptr;
@@ -175,7 +177,19 @@ GameObject* Object::InstantiateAt(const std::shared_ptr<const Template>& tmpl, T
     return tmpl ? InstantiateAt(*tmpl, parent, worldPoint) : nullptr;
 }
 
-GameObject* Instantiate(const Template& tmpl, Transform* parent) { return Object::Instantiate(tmpl, parent); }
+GameObject* Object::Instantiate(const TemplateRef& ref, Transform* parent) {
+    return Instantiate(ref.Get(), parent);
+}
+GameObject* Object::Instantiate(const TemplateRef& ref, const Vector3& position, const Quaternion& rotation) {
+    return Instantiate(ref.Get(), position, rotation);
+}
+GameObject* Object::InstantiateAt(const TemplateRef& ref, Transform* parent, const Vector3& worldPoint) {
+    return InstantiateAt(ref.Get(), parent, worldPoint);
+}
+
+GameObject* Instantiate(const Template& tmpl, Transform* parent) {
+    return Object::Instantiate(tmpl, parent);
+}
 GameObject* Instantiate(const Template& tmpl, const Vector3& position, const Quaternion& rotation) {
     return Object::Instantiate(tmpl, position, rotation);
 }
@@ -184,4 +198,3 @@ GameObject* InstantiateAt(const Template& tmpl, Transform* parent, const Vector3
 }
 
 }  // namespace engine
-

@@ -13,7 +13,7 @@ class Transform;
 // Builds live objects from a layout: objects and hierarchy, then components,
 // then field values (references resolve into the copy), then Awake/OnEnable.
 class TemplateInstantiator {
-public:
+  public:
     enum class Placement { Template, World, WorldPoint };
 
     static GameObject* Instantiate(const Template& tmpl, Transform* parent, Placement placement,

@@ -11,7 +11,7 @@ class Template;
 // A component field naming a template by resource path ("Prefab/Role/Ghost/ghost").
 // Copies keep the path; the template is loaded on first use and cached.
 class TemplateRef {
-public:
+  public:
     TemplateRef() = default;
     explicit TemplateRef(std::string path) : path_(std::move(path)) {}
 
@@ -23,7 +23,7 @@ public:
 
     friend bool operator==(const TemplateRef& a, const TemplateRef& b) { return a.path_ == b.path_; }
 
-private:
+  private:
     std::string path_;
     mutable std::shared_ptr<const Template> cached_;
 };

@@ -19,7 +19,9 @@ TestHarness::~TestHarness() {
     if (rootChanged_) Resources::SetRoot(previousRoot_);
 }
 
-void TestHarness::Step(float dt) { engine_->Step(dt); }
+void TestHarness::Step(float dt) {
+    engine_->Step(dt);
+}
 
 void TestHarness::StepFrames(int frames, float dt) {
     for (int i = 0; i < frames; ++i) engine_->Step(dt);

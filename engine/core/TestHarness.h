@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Core.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ namespace engine {
 // durations. Optionally points the resources at a fixture folder (restored
 // when the harness ends). Log lines go to standard error only.
 class TestHarness {
-public:
+  public:
     explicit TestHarness(const std::filesystem::path& assetsRoot = {});
     ~TestHarness();
     TestHarness(const TestHarness&) = delete;
@@ -27,7 +27,7 @@ public:
     // Asks for the scene and steps one frame of dt 0 so it is in place.
     bool LoadScene(std::string_view name);
 
-private:
+  private:
     std::filesystem::path previousRoot_;
     bool rootChanged_ = false;
     std::unique_ptr<Engine> engine_;

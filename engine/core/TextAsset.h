@@ -8,14 +8,14 @@ namespace engine {
 
 // The raw bytes of a resource file (configuration tables, INI, JSON, text).
 class TextAsset {
-public:
+  public:
     TextAsset(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
     const std::string& name() const { return name_; }
     const std::string& bytes() const { return bytes_; }
     std::string_view text() const { return bytes_; }
 
-private:
+  private:
     std::string name_;
     std::string bytes_;
 };

@@ -9,7 +9,9 @@ float Time::deltaTime() {
     return e != nullptr ? e->deltaTime() : 0.0f;
 }
 
-float Time::time() { return static_cast<float>(timeAsDouble()); }
+float Time::time() {
+    return static_cast<float>(timeAsDouble());
+}
 
 double Time::timeAsDouble() {
     const Engine* e = Engine::Current();

@@ -8,7 +8,7 @@ namespace engine {
 // Inside FixedUpdate and OnFixedStep, deltaTime is the fixed step and time
 // is the fixed-step time.
 class Time {
-public:
+  public:
     static float deltaTime();
     static float time();
     static double timeAsDouble();

@@ -11,7 +11,9 @@ namespace engine {
 namespace {
 
 // A zero scale axis collapses points; dividing by it must not make infinities.
-float SafeDivide(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+float SafeDivide(float a, float b) {
+    return b == 0.0f ? 0.0f : a / b;
+}
 Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
     return {SafeDivide(a.x, b.x), SafeDivide(a.y, b.y), SafeDivide(a.z, b.z)};
 }
@@ -164,12 +166,17 @@ void Transform::SetSiblingIndex(int index) {
     v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 std::string Transform::GetPath() const {
     std::string path = gameObject().name();
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) path = t->gameObject().name() + "/" + path;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        path = t->gameObject().name() + "/" + path;
     return path;
 }
 

@@ -15,7 +15,7 @@ enum class Space { World, Self };
 // derived from the parents on each read (parent rotation and component-wise
 // scale; no shear).
 class Transform final : public Component {
-public:
+  public:
     Vector3 position() const;
     void SetPosition(const Vector3& p);
     const Vector3& localPosition() const { return localPosition_; }
@@ -52,7 +52,9 @@ public:
     void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
     // Turns +z towards the point; nothing changes when the point is the position.
     void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::Up);
-    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::Up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::Up) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const { return parent_; }
     // worldPositionStays keeps world placement; false keeps the local values.
@@ -75,7 +77,7 @@ public:
     // "root/child/leaf", for logs.
     std::string GetPath() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 

@@ -111,6 +111,8 @@ void TcpSocket::AsyncConnect(std::string host, std::uint16_t port, ConnectHandle
                                             return;
                                         }
                                         impl_->ApplyNoDelay();
+                                        asio::error_code ignored;
+                                        impl_->socket.non_blocking(true, ignored);  // for TryReceiveSome
                                         impl_->connected = true;
                                         onDone(cec,
                                                ep.address().to_string() + ":" + std::to_string(ep.port()));
@@ -127,6 +129,12 @@ void TcpSocket::AsyncReceiveSome(std::uint8_t* buffer, std::size_t size, IoHandl
                                           onDone(ec, n);
                                       });
     });
+}
+
+std::size_t TcpSocket::TryReceiveSome(std::uint8_t* buffer, std::size_t size, std::error_code& ec) {
+    const std::size_t n = impl_->socket.read_some(asio::buffer(buffer, size), ec);
+    if (ec && ec != asio::error::would_block) impl_->connected = false;
+    return n;
 }
 
 void TcpSocket::AsyncReceiveExactly(std::uint8_t* buffer, std::size_t size, IoHandler onDone) {
@@ -190,6 +198,10 @@ bool TcpSocket::IsEndOfStream(std::error_code ec) {
 
 bool TcpSocket::IsAborted(std::error_code ec) {
     return ec == asio::error::operation_aborted;
+}
+
+bool TcpSocket::IsWouldBlock(std::error_code ec) {
+    return ec == asio::error::would_block;
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ class TcpSocket {
     // Reads at most `size` bytes into `buffer`, which must stay valid until the
     // handler runs. End of stream arrives as an error for which IsEndOfStream holds.
     void AsyncReceiveSome(std::uint8_t* buffer, std::size_t size, IoHandler onDone);
+    // Worker thread only: takes what has already arrived, at most `size` bytes,
+    // without waiting. Nothing there: 0 with an error for which IsWouldBlock holds.
+    std::size_t TryReceiveSome(std::uint8_t* buffer, std::size_t size, std::error_code& ec);
     // Reads exactly `size` bytes (or fails).
     void AsyncReceiveExactly(std::uint8_t* buffer, std::size_t size, IoHandler onDone);
     // Writes all of `bytes`. Sends leave in call order and never interleave.
@@ -50,6 +53,7 @@ class TcpSocket {
 
     static bool IsEndOfStream(std::error_code ec);
     static bool IsAborted(std::error_code ec);
+    static bool IsWouldBlock(std::error_code ec);
 
   private:
     struct Impl;

@@ -16,7 +16,12 @@ public:
 
     // Items are referred to by their index in boxes.
     void Build(const std::vector<Bounds>& boxes);
+    // New boxes for the same items: the shape of the tree is kept and only
+    // node boxes grow or shrink (cheap; the tree gets looser as items move).
+    // Returns false, doing nothing, when the item count differs.
+    bool Refit(const std::vector<Bounds>& boxes);
     void Clear();
+    std::size_t size() const { return boxes_.size(); }
 
     // Calls fn(index) for every item whose box intersects query.
     template <class Fn>
@@ -50,11 +55,17 @@ private:
         std::int32_t count = 0;
     };
 
+    struct Centre {
+        Vector3 at;
+        std::int32_t item;
+    };
+
     std::int32_t BuildRange(std::int32_t first, std::int32_t count);
 
     std::vector<Node> nodes_;
     std::vector<std::int32_t> items_;
     std::vector<Bounds> boxes_;
+    std::vector<Centre> centres_;  // build scratch, kept to spare allocations
     mutable std::uint64_t tests_ = 0;
 };
 
@@ -121,7 +132,7 @@ float AabbTree::Cast(const Vector3& origin, const Vector3& direction, const Vect
             const Node& c = nodes_[static_cast<std::size_t>(child)];
             ++tests_;
             const float t = RayEntry(origin, inv, c.lo - halfExtents, c.hi + halfExtents);
-            if (t <= best) kids[k++] = {child, t < 0.0f ? 0.0f : t};
+            if (t < kInfinity && t <= best) kids[k++] = {child, t < 0.0f ? 0.0f : t};
         }
         // The nearer child goes on top so it is searched first.
         if (k == 2 && kids[0].t < kids[1].t) std::swap(kids[0], kids[1]);

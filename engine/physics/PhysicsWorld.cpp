@@ -64,7 +64,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.world_ = this;
     c.slot_ = entries_.size();
     entries_.push_back({&c, Handle<Collider>(c), c.GetInstanceID()});
-    dirty_ = true;
+    MarkMembershipChanged();
 }
 
 void PhysicsWorld::Remove(Collider& c, bool reportExits) {
@@ -76,7 +76,7 @@ void PhysicsWorld::Remove(Collider& c, bool reportExits) {
         entries_[slot].collider->slot_ = slot;
         entries_.pop_back();
     }
-    dirty_ = true;
+    MarkMembershipChanged();
 
     const InstanceId id = c.GetInstanceID();
     std::vector<Pair> ended;
@@ -108,7 +108,16 @@ void PhysicsWorld::SyncTransforms() {
         if (!Finite(b.center) || !Finite(b.extents)) b = {Vector3(kUnlimited), Vector3(0.0f)};
         boxes_[i] = b;
     }
-    tree_.Build(boxes_);
+    // A refitted tree stays correct but loosens as things move; rebuild now
+    // and then to keep queries cheap.
+    constexpr int kRefitsPerBuild = 16;
+    if (rebuild_ || refits_ >= kRefitsPerBuild || !tree_.Refit(boxes_)) {
+        tree_.Build(boxes_);
+        rebuild_ = false;
+        refits_ = 0;
+    } else {
+        ++refits_;
+    }
 }
 
 void PhysicsWorld::FindPairs(std::vector<Pair>& out) {

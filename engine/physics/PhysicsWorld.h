@@ -99,6 +99,11 @@ private:
     void Add(Collider& c);
     void Remove(Collider& c, bool reportExits);
     void MarkDirty() { dirty_ = true; }
+    // Membership changes need a new tree; moves only a refit.
+    void MarkMembershipChanged() {
+        dirty_ = true;
+        rebuild_ = true;
+    }
     void EnsureSynced();
     void FindPairs(std::vector<Pair>& out);
     Pair* FindPair(const PairKey& key);
@@ -110,6 +115,8 @@ private:
     std::vector<Pair> pairs_;    // sorted by key
     AabbTree tree_;
     bool dirty_ = true;
+    bool rebuild_ = true;
+    int refits_ = 0;
     std::int64_t syncedFrame_ = -1;
     std::uint64_t steps_ = 0;
     std::uint64_t syncedStep_ = 0;

@@ -60,7 +60,9 @@ const IniFile::SectionData* IniFile::Lookup(std::string_view section) const {
     return it == sections_.end() ? nullptr : &it->second;
 }
 
-bool IniFile::HasSection(std::string_view section) const { return Lookup(section) != nullptr; }
+bool IniFile::HasSection(std::string_view section) const {
+    return Lookup(section) != nullptr;
+}
 
 const IniFile::Pairs& IniFile::Section(std::string_view section) const {
     static const Pairs kNone;

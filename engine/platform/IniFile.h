@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,7 +14,7 @@ namespace engine {
 // is the key ";a"), and names compare exactly. Common INI libraries resolve
 // duplicates the other way, which would change which text the player sees.
 class IniFile {
-public:
+  public:
     using Pairs = std::vector<std::pair<std::string, std::string>>;
 
     // Never fails: lines that are not sections or pairs are ignored. A leading
@@ -28,7 +29,7 @@ public:
     // The value, or the empty text when absent.
     std::string Get(std::string_view section, std::string_view key) const;
 
-private:
+  private:
     struct SectionData {
         Pairs pairs;
         std::unordered_map<std::string, std::size_t> index;

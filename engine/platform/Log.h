@@ -10,7 +10,7 @@ enum class LogLevel { Info, Warning, Error };
 // The program's log on spdlog: standard error, plus a file once SetFile is
 // called (the app uses DefaultFilePath()). Safe from any thread.
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);

@@ -8,8 +8,12 @@ void AddCapture(LogCapture* c);
 void RemoveCapture(LogCapture* c);
 }  // namespace detail
 
-LogCapture::LogCapture() { detail::AddCapture(this); }
-LogCapture::~LogCapture() { detail::RemoveCapture(this); }
+LogCapture::LogCapture() {
+    detail::AddCapture(this);
+}
+LogCapture::~LogCapture() {
+    detail::RemoveCapture(this);
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(mutex_);

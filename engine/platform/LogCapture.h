@@ -19,7 +19,7 @@ struct LogLine {
 // Records every log line written while it lives (tests assert exact lines).
 // Captures may nest; each sees every line.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -35,7 +35,7 @@ public:
     // Used by the log itself.
     void Record(LogLevel level, std::string_view text);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
 };

@@ -99,7 +99,7 @@ void RectTransform::SyncChain() const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const RectTransform* r = *it;
         // A grid places its children; let it do so before they are read.
-        if (const RectTransform* parent = r->parentRect()) {
+        if (const RectTransform* parent = r->parentRect(); parent != nullptr && !GridFreeze::active()) {
             if (auto* grid = parent->GetComponent<GridLayoutGroup>(); grid != nullptr && grid->isActiveAndEnabled()) {
                 grid->LayoutNow();
             }

@@ -75,6 +75,20 @@ public:
 
     static void Register();
 
+    // While one lives, reading a rectangle does not re-run the parent's grid
+    // (the caller has just laid everything out and reads many rectangles).
+    class GridFreeze {
+    public:
+        GridFreeze() { ++depth_; }
+        ~GridFreeze() { --depth_; }
+        GridFreeze(const GridFreeze&) = delete;
+        GridFreeze& operator=(const GridFreeze&) = delete;
+        static bool active() { return depth_ > 0; }
+
+    private:
+        static inline thread_local int depth_ = 0;
+    };
+
 private:
     Vector2 anchorReference() const;
     void Settle() const;

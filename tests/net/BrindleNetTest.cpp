@@ -113,6 +113,7 @@ TEST_F(BrindleNetTest, LengthThatCannotBeFramedPostsDisconnect) {
         net.Connect("127.0.0.1", server.Port());
         auto event = nettest::NextPackage(queue);
         ASSERT_TRUE(event && event->GetData() == Bytes{1});
+        ASSERT_TRUE(server.WaitForClients(1, 5s));  // the client may be up before the server has accepted
         Bytes bytes = RawLength(n);
         bytes.resize(bytes.size() + 4000, 0);  // more than any buffer would hold
         ASSERT_TRUE(server.SendRawToClient(bytes));

@@ -28,7 +28,6 @@ TEST(HttpClient, ReplyStatusAndNetworkErrorAreTold) {
     auto ok = http.Get(base + "/api/takegold.php?ver=1.2", 3);
     auto missing = http.Get(base + "/nowhere");
     auto refused = http.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 3);
-    web.DropNextRequests(0);
     for (const auto& request : {ok, missing, refused}) WaitDone(http, *request);
 
     EXPECT_FALSE(ok->IsNetworkError());
@@ -50,6 +49,18 @@ TEST(HttpClient, ClosedWithoutReplyIsANetworkError) {
     EXPECT_TRUE(request->IsNetworkError());
 }
 
+TEST(HttpClient, NoAnswerWithinTheTimeOutIsANetworkError) {
+    StandinHttp web;
+    web.StallNextRequests(2);
+    engine::HttpClient http;
+    const std::string url = "http://127.0.0.1:" + std::to_string(web.Port()) + "/api/takegold.php?ver=1";
+    auto timed = http.Get(url, 1);
+    auto untimed = http.Get(url, 0);  // no time-out of its own: still waiting
+    WaitDone(http, *timed);
+    EXPECT_TRUE(timed->IsNetworkError());
+    EXPECT_FALSE(untimed->IsDone());
+}
+
 TEST(HttpClient, FormIsUrlEncodedInFieldOrder) {
     EXPECT_EQ(engine::HttpClient::EncodeForm({{"game", "korvane"}, {"wlog", "a b&c=d/中"}}),
               "game=korvane&wlog=a%20b%26c%3Dd%2F%E4%B8%AD");
@@ -68,7 +79,6 @@ TEST(HttpClient, FormIsUrlEncodedInFieldOrder) {
 
 TEST(HttpClient, DestroyedClientEndsItsRequestsAsNetworkErrors) {
     StandinHttp web;
-    web.DropNextRequests(0);
     std::shared_ptr<const engine::HttpRequest> request;
     {
         engine::HttpClient http;

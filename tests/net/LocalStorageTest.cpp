@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <fstream>
-#include <iterator>
 
 #include "NetTestSupport.h"
 #include "engine/platform/LogCapture.h"
@@ -25,7 +25,10 @@ class LocalStorageTest : public testing::Test {
         std::string all;
         for (const char* name : {"prefs.db", "prefs.db-wal"}) {
             std::ifstream in(dir_.Path() / name, std::ios::binary);
-            all.append(std::istreambuf_iterator<char>(in), {});
+            std::array<char, 4096> chunk{};
+            while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+                all.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+            }
         }
         return all;
     }

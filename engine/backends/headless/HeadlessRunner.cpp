@@ -19,7 +19,8 @@ int HeadlessRunner::Run() {
         const double dt = std::clamp(frameStart - last, 0.0, options_.maxFrameSeconds);
         last = frameStart;
         engine_.Step(static_cast<float>(dt));
-        if (options_.quitAfterSeconds >= 0.0 && engine_.realtimeSinceStartup() >= options_.quitAfterSeconds) break;
+        if (options_.quitAfterSeconds >= 0.0 && engine_.realtimeSinceStartup() >= options_.quitAfterSeconds)
+            break;
         const double rest = period - (clock.Now() - frameStart);
         if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     }

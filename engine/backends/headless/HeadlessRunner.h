@@ -7,17 +7,17 @@ namespace engine {
 struct HeadlessOptions {
     double quitAfterSeconds = -1.0;  // < 0: run until Engine::RequestQuit
     double framesPerSecond = 60.0;
-    double maxFrameSeconds = 0.25;   // longer hitches are cut to this
+    double maxFrameSeconds = 0.25;  // longer hitches are cut to this
 };
 
 // The run loop without a window: real clock, paced frames.
 class HeadlessRunner {
-public:
+  public:
     HeadlessRunner(Engine& engine, HeadlessOptions options) : engine_(engine), options_(options) {}
     // Returns the process exit code.
     int Run();
 
-private:
+  private:
     Engine& engine_;
     HeadlessOptions options_;
 };

@@ -16,14 +16,14 @@ using ::testing::ElementsAre;
 namespace {
 
 class FrameOrder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Take(); }
     engine::TestHarness h;
 };
 
 // A probe that also schedules a timer and a routine, so every phase shows up.
 class Busy : public Probe {
-public:
+  public:
     void Awake() override {
         Probe::Awake();
         InvokeRepeating("tick", 0.02f, 0.02f, [this] { Note("timer"); });
@@ -44,8 +44,8 @@ TEST_F(FrameOrder, PhasesRunInTheDocumentedOrder) {
 
     // The first frame: no FixedUpdate before Start.
     h.Step(0.02f);
-    EXPECT_THAT(Take(), ElementsAre("input", "fixed", "probe.Start", "probe.Update", "probe.timer", "probe.routine",
-                                    "animate", "probe.LateUpdate", "draw"));
+    EXPECT_THAT(Take(), ElementsAre("input", "fixed", "probe.Start", "probe.Update", "probe.timer",
+                                    "probe.routine", "animate", "probe.LateUpdate", "draw"));
     h.Step(0.02f);
     EXPECT_THAT(Take(), ElementsAre("input", "probe.FixedUpdate", "fixed", "probe.Update", "probe.timer",
                                     "probe.routine", "animate", "probe.LateUpdate", "draw"));
@@ -86,7 +86,9 @@ TEST_F(FrameOrder, DeltaTimeInsideFixedUpdateIsTheFixedStep) {
 }
 
 TEST_F(FrameOrder, ExecutionOrderSortsUpdatesLowerFirst) {
-    auto make = [](const char* label, int order) { GameObject::Create(label).AddComponent<Probe>(label, order); };
+    auto make = [](const char* label, int order) {
+        GameObject::Create(label).AddComponent<Probe>(label, order);
+    };
     make("late", 5);
     make("plain", 0);
     make("hub", -100);
@@ -104,7 +106,7 @@ TEST_F(FrameOrder, ExecutionOrderSortsUpdatesLowerFirst) {
 // Start must come after the creator set fields in the same frame, and
 // before the first Update; creation inside Update waits for the next frame.
 class Spawner : public engine::Component {
-public:
+  public:
     int seenInStart = -1;
     struct Child : Probe {
         Child() : Probe("child") {}
@@ -188,7 +190,7 @@ TEST_F(FrameOrder, DisabledComponentSkipsUpdatesAndStartWaitsForEnable) {
 }
 
 class Thrower : public engine::Component {
-public:
+  public:
     void Update() override { throw std::runtime_error("update broke"); }
 };
 

@@ -15,7 +15,7 @@ using engine::Handle;
 namespace {
 
 class Handles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Take(); }
     engine::TestHarness h;
 };
@@ -165,7 +165,8 @@ TEST_F(Handles, RemoveComponentAtOnceAfterOnlyAwake) {
     EXPECT_EQ(go.GetComponent<Probe>(), nullptr);
     h.Step(0.01f);
     auto events = Take();
-    EXPECT_EQ(events, (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.OnDisable", "probe.OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"probe.Awake", "probe.OnEnable", "probe.OnDisable",
+                                                "probe.OnDestroy"}));
 }
 
 TEST_F(Handles, TheTransformCannotBeRemoved) {

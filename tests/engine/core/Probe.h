@@ -15,7 +15,7 @@ inline std::vector<std::string>& Events() {
 
 // Records every hook as "<label>.<Hook>".
 class Probe : public engine::Component {
-public:
+  public:
     Probe() = default;
     explicit Probe(std::string l, int o = 0) : label(std::move(l)), order(o) {}
 
@@ -37,7 +37,7 @@ public:
 
 // Records the module phases.
 class PhaseModule : public engine::EngineModule {
-public:
+  public:
     void OnInput() override { Events().push_back("input"); }
     void OnFixedStep(float) override { Events().push_back("fixed"); }
     void OnAnimate(float) override { Events().push_back("animate"); }

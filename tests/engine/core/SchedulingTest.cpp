@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class Scheduling : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Take(); }
     engine::TestHarness h;
 };
@@ -25,7 +25,9 @@ struct Host : coretest::Probe {
     Host() : Probe("host") {}
 };
 
-Host& MakeHost() { return GameObject::Create("host").AddComponent<Host>(); }
+Host& MakeHost() {
+    return GameObject::Create("host").AddComponent<Host>();
+}
 
 TEST_F(Scheduling, ZeroDelayInvokeRunsInThisFramesTimerPhaseNeverInline) {
     struct Picker : coretest::Probe {

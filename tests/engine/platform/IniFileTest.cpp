@@ -1,5 +1,6 @@
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@ using engine::IniFile;
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(KORVANE_TEST_DATA) + "/data/ini/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::filesystem::path path = std::filesystem::path(KORVANE_TEST_DATA) / "data" / "ini" / name;
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
 }
 
 struct LookupCase {
@@ -21,8 +25,12 @@ struct LookupCase {
     const char* expected;  // null: absent
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.section << "/" << c.key;
+}
+
 class IniRulesFixture : public ::testing::TestWithParam<LookupCase> {
-protected:
+  protected:
     static IniFile ini;
     static void SetUpTestSuite() { ini = IniFile::Parse(ReadFixture("rules.ini")); }
 };
@@ -45,20 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Spaces around key and value are trimmed; "\n" stays two characters.
         LookupCase{"Mission", "Mission_0", "第一段\\n第二段"},
-        LookupCase{"Mission", "Mission_1", "first value"},            // first of two wins
+        LookupCase{"Mission", "Mission_1", "first value"},                    // first of two wins
         LookupCase{"Mission", ";Mission_2", "semicolon is part of the key"},  // no comments
         LookupCase{"Mission", "Mission_2", nullptr},
-        LookupCase{"Mission", "Empty", ""},                           // present, empty value
-        LookupCase{"Mission", "Inner", "a=b"},                        // split at the first "="
+        LookupCase{"Mission", "Empty", ""},     // present, empty value
+        LookupCase{"Mission", "Inner", "a=b"},  // split at the first "="
         LookupCase{"Mission", "mission_1", "lower case is another key"},
-        LookupCase{"Mission", "Mission_3", nullptr},                  // "[ Mission ]" is another section
+        LookupCase{"Mission", "Mission_3", nullptr},  // "[ Mission ]" is another section
         LookupCase{" Mission ", "Mission_3", "in a section with spaces"},
-        LookupCase{"Mission", "Mission_4", nullptr},                  // repeated section skipped
-        LookupCase{"Mission", "Mission_5", nullptr},
-        LookupCase{"Other", "Mission_5", "other section"},
-        LookupCase{"Mission", "orphan", nullptr},                     // before any section
-        LookupCase{"Mission", "", nullptr},                           // "=value without key"
-        LookupCase{"mission", "Mission_1", nullptr}));                // section names exact
+        LookupCase{"Mission", "Mission_4", nullptr},  // repeated section skipped
+        LookupCase{"Mission", "Mission_5", nullptr}, LookupCase{"Other", "Mission_5", "other section"},
+        LookupCase{"Mission", "orphan", nullptr},       // before any section
+        LookupCase{"Mission", "", nullptr},             // "=value without key"
+        LookupCase{"mission", "Mission_1", nullptr}));  // section names exact
 
 TEST(IniFile, KeepsPairsInFileOrderAndSkipsIgnoredLines) {
     const IniFile ini = IniFile::Parse(ReadFixture("rules.ini"));
@@ -84,6 +91,10 @@ struct SectionLineCase {
     const char* text;
     bool opensSectionX;
 };
+
+void PrintTo(const SectionLineCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class IniSectionLines : public ::testing::TestWithParam<SectionLineCase> {};
 

@@ -63,6 +63,8 @@ struct StandinHttp::Impl {
     std::optional<std::string> bodyOverride;
     int status = 200;
     int dropCount = 0;
+    int stallCount = 0;
+    std::vector<std::shared_ptr<asio::ip::tcp::socket>> stalled;  // worker only
     std::vector<Request> requests;
     std::vector<Form> uploads;
 
@@ -131,11 +133,15 @@ struct StandinHttp::Impl {
         std::string replyBody;
         int replyStatus = 200;
         bool drop = false;
+        bool stall = false;
         {
             std::lock_guard lock(mutex);
             if (dropCount > 0) {
                 --dropCount;
                 drop = true;
+            } else if (stallCount > 0) {
+                --stallCount;
+                stall = true;
             } else if (request.target.starts_with("/api/bugs.php")) {
                 uploads.push_back(DecodeForm(body));
             } else if (request.target.starts_with("/api/takegold.php") ||
@@ -151,6 +157,10 @@ struct StandinHttp::Impl {
         if (drop) {
             asio::error_code ignored;
             socket->close(ignored);
+            return;
+        }
+        if (stall) {
+            stalled.push_back(socket);
             return;
         }
         auto reply = std::make_shared<std::string>("HTTP/1.1 " + std::to_string(replyStatus) + " " +
@@ -213,6 +223,11 @@ void StandinHttp::SetDiscoveryBody(std::optional<std::string> body) {
 void StandinHttp::SetStatus(int status) {
     std::lock_guard lock(impl_->mutex);
     impl_->status = status;
+}
+
+void StandinHttp::StallNextRequests(int count) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stallCount = count;
 }
 
 void StandinHttp::DropNextRequests(int count) {

@@ -42,6 +42,8 @@ class StandinHttp {
     // The next `count` requests are answered by closing the connection, which
     // the client sees as a network error.
     void DropNextRequests(int count);
+    // The next `count` requests are never answered; their connections stay open.
+    void StallNextRequests(int count);
 
     // The JSON text of the built discovery reply.
     std::string DiscoveryJson() const;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/RenderFrame.h"
+
+namespace engine::sdl {
+
+// The map's boxes as flat-shaded triangles for SDL_RenderGeometry: the faces
+// turned towards the camera, lit by a fixed sun from above plus their
+// emission, ordered back to front (painter's order) so nearer boxes cover
+// farther ones. Faces reaching behind the near plane are left out.
+class BoxShading {
+public:
+    // width and height: the drawing surface in pixels (SDL's y down).
+    static void Build(const RenderFrame& frame, int width, int height, std::vector<SDL_Vertex>& out);
+
+    // How bright a face with this world normal is (0..1).
+    static float Light(const Vector3& normal);
+};
+
+}  // namespace engine::sdl

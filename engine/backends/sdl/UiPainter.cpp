@@ -1,0 +1,276 @@
+#include "engine/backends/sdl/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/sdl/FillGeometry.h"
+#include "engine/backends/sdl/TextRenderer.h"
+#include "engine/backends/sdl/TextureCache.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Texture.h"
+
+namespace engine::sdl {
+
+namespace {
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color ToSdlColor(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Color Times(const Color& c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
+
+int PixelSize(const Text& text) {
+    const float scale = std::abs(text.transform().lossyScale().y);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize()) * scale)));
+}
+
+}  // namespace
+
+Color UiPainter::StateTint(const Color& base, bool interactable, bool pressed) {
+    // The familiar widget colours: disabled (200,200,200,128), pressed (200,200,200,255).
+    constexpr float kDim = 200.0f / 255.0f;
+    if (!interactable) return Times(base, kDim, 128.0f / 255.0f);
+    if (pressed) return Times(base, kDim, 1.0f);
+    return base;
+}
+
+SDL_FPoint UiPainter::ToSdl(const Vector3& p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+
+SDL_Rect UiPainter::ToSdlRect(const Rect& r) const {
+    const int x0 = static_cast<int>(std::floor(r.x));
+    const int y0 = static_cast<int>(std::floor(static_cast<float>(height_) - r.yMax()));
+    const int x1 = static_cast<int>(std::ceil(r.xMax()));
+    const int y1 = static_cast<int>(std::ceil(static_cast<float>(height_) - r.y));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void UiPainter::PushClip(const Rect& r) {
+    clips_.push_back(clips_.empty() ? r : Rect::Intersect(clips_.back(), r));
+    const SDL_Rect c = ToSdlRect(clips_.back());
+    SDL_RenderSetClipRect(renderer_, &c);
+}
+
+void UiPainter::PopClip() {
+    clips_.pop_back();
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        const SDL_Rect c = ToSdlRect(clips_.back());
+        SDL_RenderSetClipRect(renderer_, &c);
+    }
+}
+
+bool UiPainter::Pressed(const GameObject& go, const Rect& r) const {
+    (void)go;
+    return pointer_.pressed && r.Contains(pointer_.position);
+}
+
+void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::string& composition, double seconds) {
+    width_ = width;
+    height_ = height;
+    pointer_ = pointer;
+    composition_ = composition;
+    seconds_ = seconds;
+    openLists_.clear();
+    focused_ = nullptr;
+    focusedField_.reset();
+
+    std::vector<Canvas*> canvases = GameObject::FindObjectsOfType<Canvas>();
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled(); });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (const Canvas* c : canvases) DrawTree(c->gameObject(), *c);
+
+    for (const Dropdown* d : openLists_) DrawDropdownList(*d);
+    if (focused_ != nullptr) DrawFieldDecor(*focused_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clips_.clear();
+    text_.EndFrame();
+}
+
+void UiPainter::DrawTree(const GameObject& go, const Canvas& owner) {
+    if (!go.activeInHierarchy()) return;
+    // A nested canvas is drawn in its own turn, by its own sorting order.
+    if (const Canvas* c = go.GetComponent<Canvas>(); c != nullptr && c != &owner) return;
+
+    for (const auto& comp : go.components()) {
+        if (!comp->isActiveAndEnabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(comp.get())) DrawImage(*image);
+        else if (const auto* text = dynamic_cast<const Text*>(comp.get())) DrawText(*text);
+        else if (const auto* dd = dynamic_cast<const Dropdown*>(comp.get()); dd != nullptr && dd->expanded()) {
+            openLists_.push_back(dd);
+        } else if (const auto* field = dynamic_cast<const InputField*>(comp.get());
+                   field != nullptr && field->isFocused()) {
+            focused_ = field;
+        }
+    }
+
+    const RectMask* mask = go.GetComponent<RectMask>();
+    const RectTransform* maskRect = mask != nullptr && mask->isActiveAndEnabled() ? go.GetComponent<RectTransform>()
+                                                                                  : nullptr;
+    if (maskRect != nullptr) PushClip(maskRect->worldRect());
+    for (const Transform* child : go.transform().children()) DrawTree(child->gameObject(), owner);
+    if (maskRect != nullptr) PopClip();
+}
+
+void UiPainter::DrawImage(const Image& image) {
+    const RectTransform* rt = image.rectTransform();
+    if (rt == nullptr) return;
+    rt->SyncChain();
+    const Rect r = rt->rect();
+    const Transform& t = image.transform();
+    const Vector3 c0 = t.TransformPoint({r.x, r.y, 0.0f});
+    const Vector3 c1 = t.TransformPoint({r.xMax(), r.y, 0.0f});
+    const Vector3 c3 = t.TransformPoint({r.x, r.yMax(), 0.0f});
+
+    Color color = image.color();
+    if (const auto* s = image.GetComponent<Selectable>()) {
+        color = StateTint(color, s->IsInteractable(), s->IsInteractable() && Pressed(image.gameObject(), rt->worldRect()));
+    }
+    if (color.a <= 0.0f) return;
+
+    SDL_Texture* texture = nullptr;
+    float u0 = 0.0f, u1 = 1.0f, vBottom = 1.0f, vTop = 0.0f;
+    if (const auto& sprite = image.activeSprite(); sprite != nullptr && sprite->texture() != nullptr) {
+        texture = textures_.Get(*sprite->texture());
+        int tw = 0;
+        int th = 0;
+        if (texture != nullptr && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+            // Sprite rectangles count from the texture's lower-left corner.
+            const Rect& sr = sprite->rect();
+            u0 = sr.x / static_cast<float>(tw);
+            u1 = sr.xMax() / static_cast<float>(tw);
+            vBottom = 1.0f - sr.y / static_cast<float>(th);
+            vTop = 1.0f - sr.yMax() / static_cast<float>(th);
+        } else {
+            texture = nullptr;
+        }
+    }
+
+    const std::vector<Vector2> fan =
+        image.type() == Image::Type::Filled
+            ? FillGeometry::Fan(image.fillMethod(), image.fillAmount(), image.fillOrigin(), image.fillClockwise())
+            : std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (fan.size() < 3) return;
+    const SDL_Color col = ToSdlColor(color);
+    vertices_.clear();
+    indices_.clear();
+    for (const Vector2& f : fan) {
+        const Vector3 p = c0 + (c1 - c0) * f.x + (c3 - c0) * f.y;
+        vertices_.push_back({ToSdl(p), col, {u0 + (u1 - u0) * f.x, vBottom + (vTop - vBottom) * f.y}});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
+        indices_.insert(indices_.end(), {0, i, i + 1});
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void UiPainter::DrawText(const Text& text) {
+    const RectTransform* rt = text.rectTransform();
+    if (rt == nullptr || text.text().empty() || text.color().a <= 0.0f) return;
+    DrawTextIn(text.text(), text, rt->worldRect(), PixelSize(text), text.color());
+}
+
+void UiPainter::DrawTextIn(const std::string& content, const Text& style, const Rect& box, int pixelSize,
+                           Color color) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto& wrapped = text_.Wrap(line, pixelSize, static_cast<int>(std::floor(box.width)));
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+        start = end + 1;
+    }
+    const float skip = static_cast<float>(text_.LineSkip(pixelSize)) * std::max(0.1f, style.lineSpacing());
+    const float block = skip * static_cast<float>(lines.size());
+    const int align = static_cast<int>(style.alignment());
+    const int column = align % 3;  // left, centre, right
+    const int row = align / 3;     // upper, middle, lower
+    const float top = static_cast<float>(height_) - box.yMax();
+    float y = row == 0 ? top : row == 1 ? top + (box.height - block) * 0.5f : top + box.height - block;
+    for (const std::string& line : lines) {
+        if (auto run = text_.Line(line, pixelSize)) {
+            const float w = static_cast<float>(run->width);
+            const float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - w) * 0.5f : box.xMax() - w;
+            const SDL_Color c = ToSdlColor(color);
+            SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(run->texture, c.a);
+            const SDL_FRect dst{std::round(x), std::round(y), w, static_cast<float>(run->height)};
+            SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+        }
+        y += skip;
+    }
+}
+
+void UiPainter::FillRect(const Rect& r, Color c) {
+    const SDL_Color s = ToSdlColor(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    const SDL_FRect f{r.x, static_cast<float>(height_) - r.yMax(), r.width, r.height};
+    SDL_RenderFillRectF(renderer_, &f);
+}
+
+void UiPainter::DrawDropdownList(const Dropdown& dropdown) {
+    const Text* caption = dropdown.captionText().Get();
+    const int n = static_cast<int>(dropdown.options().size());
+    for (int i = 0; i < n; ++i) {
+        const Rect row = dropdown.OptionRect(i);
+        const bool chosen = i == dropdown.value();
+        const bool under = pointer_.pressed && row.Contains(pointer_.position);
+        FillRect(row, chosen ? Color{0.82f, 0.88f, 1.0f, 1.0f} : under ? Color{0.9f, 0.9f, 0.9f, 1.0f}
+                                                                      : Color{1.0f, 1.0f, 1.0f, 1.0f});
+        FillRect({row.x, row.y, row.width, 1.0f}, {0.7f, 0.7f, 0.7f, 1.0f});
+        if (caption != nullptr) {
+            const Rect inset{row.x + 8.0f, row.y, std::max(0.0f, row.width - 16.0f), row.height};
+            DrawTextIn(dropdown.options()[static_cast<std::size_t>(i)].text, *caption, inset, PixelSize(*caption),
+                       {0.1f, 0.1f, 0.1f, 1.0f});
+        }
+    }
+}
+
+void UiPainter::DrawFieldDecor(const InputField& field) {
+    const Text* label = field.textComponent().Get();
+    const RectTransform* rt = field.GetComponent<RectTransform>();
+    if (rt != nullptr) focusedField_ = rt->worldRect();
+    if (label == nullptr || label->rectTransform() == nullptr) return;
+    const Rect box = label->rectTransform()->worldRect();
+    const int px = PixelSize(*label);
+    const auto lines = label->lines();
+    const std::string last = lines.empty() ? std::string() : lines.back();
+    const float skip = static_cast<float>(text_.LineSkip(px));
+    const int column = static_cast<int>(label->alignment()) % 3;
+    const float lastWidth = static_cast<float>(text_.Width(last, px));
+    float x = column == 0 ? box.x + lastWidth
+              : column == 1 ? box.x + (box.width + lastWidth) * 0.5f
+                            : box.xMax();
+    const int row = static_cast<int>(label->alignment()) / 3;
+    const float blockTop = row == 0 ? box.yMax()
+                           : row == 1 ? box.y + (box.height + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()))) * 0.5f
+                                      : box.y + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()));
+    const float lineTop = blockTop - skip * static_cast<float>(std::max<std::size_t>(1, lines.size()) - 1);
+    if (!composition_.empty()) {
+        // Uncommitted input method text, underlined, right after what is typed.
+        const float w = static_cast<float>(text_.Width(composition_, px));
+        const Rect at{x, lineTop - skip, w + 1.0f, skip};
+        DrawTextIn(composition_, *label, at, px, label->color());
+        FillRect({x, lineTop - skip, w, 1.0f}, label->color());
+        x += w;
+    }
+    // The caret blinks twice a second.
+    if (std::fmod(seconds_, 1.0) < 0.5) FillRect({x + 1.0f, lineTop - skip + 2.0f, 2.0f, skip - 4.0f}, label->color());
+}
+
+}  // namespace engine::sdl

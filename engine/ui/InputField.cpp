@@ -1,0 +1,164 @@
+#include "engine/ui/InputField.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/TextUtil.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+bool InputField::Accepts(const std::string& current, char32_t cp) const {
+    // Control characters never enter a field; a line break only a multi-line one.
+    if (cp == U'\n') return lineType_ == LineType::MultiLine;
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return false;
+    if (characterLimit_ > 0 &&
+        Utf16Length(current) + (cp > 0xFFFF ? 2u : 1u) > static_cast<std::size_t>(characterLimit_)) {
+        return false;
+    }
+    switch (contentType_) {
+        case ContentType::Standard:
+            return true;
+        case ContentType::IntegerNumber:
+            return (cp >= U'0' && cp <= U'9') || (cp == U'-' && current.empty());
+        case ContentType::DecimalNumber:
+            if (cp >= U'0' && cp <= U'9') return true;
+            if (cp == U'-') return current.empty();
+            return cp == U'.' && current.find('.') == std::string::npos;
+    }
+    return false;
+}
+
+std::string InputField::Filter(std::string_view text) const {
+    std::string out;
+    for (char32_t cp : DecodeUtf8(text)) {
+        if (cp == U'\r') continue;
+        if (Accepts(out, cp)) AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+void InputField::Replace(std::string text, bool notify) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    UpdateLabel();
+    if (notify) onValueChanged.Invoke(text_);
+}
+
+void InputField::SetText(std::string_view text) { Replace(Filter(text), true); }
+void InputField::SetTextWithoutNotify(std::string_view text) { Replace(Filter(text), false); }
+
+void InputField::SetCharacterLimit(int limit) {
+    characterLimit_ = limit < 0 ? 0 : limit;
+    if (characterLimit_ > 0) Replace(TruncateUtf16(text_, static_cast<std::size_t>(characterLimit_)), true);
+}
+
+void InputField::SetTextComponent(Handle<Text> t) {
+    textComponent_ = std::move(t);
+    UpdateLabel();
+}
+
+void InputField::SetPlaceholder(Handle<Graphic> g) {
+    placeholder_ = std::move(g);
+    UpdateLabel();
+}
+
+void InputField::UpdateLabel() {
+    if (Text* t = textComponent_.Get()) t->SetText(text_);
+    if (started_) UpdatePlaceholder();
+}
+
+void InputField::UpdatePlaceholder() {
+    if (Graphic* p = placeholder_.Get(); p != nullptr && p->enabled() != text_.empty()) p->SetEnabled(text_.empty());
+}
+
+void InputField::ActivateInputField() {
+    if (!IsInteractable()) return;
+    if (EventSystem* es = EventSystem::current()) {
+        es->SetSelectedGameObject(&gameObject());
+    } else {
+        focused_ = true;
+    }
+}
+
+void InputField::DeactivateInputField() {
+    EventSystem* es = EventSystem::current();
+    if (es != nullptr && es->currentSelectedGameObject() == &gameObject()) es->SetSelectedGameObject(nullptr);
+    EndEdit();
+}
+
+void InputField::EndEdit() {
+    if (!focused_) return;
+    focused_ = false;
+    onEndEdit.Invoke(text_);
+}
+
+void InputField::TypeText(std::string_view utf8) {
+    if (!focused_ || !IsInteractable()) return;
+    std::string next = text_;
+    for (char32_t cp : DecodeUtf8(utf8)) {
+        if (cp == U'\r') continue;
+        if (Accepts(next, cp)) AppendUtf8(next, cp);
+    }
+    Replace(std::move(next), true);
+}
+
+void InputField::PressKey(KeyCode key) {
+    if (!focused_ || !IsInteractable()) return;
+    if (key == KeyCode::Backspace) {
+        std::string next = text_;
+        PopBackUtf8(next);
+        Replace(std::move(next), true);
+    } else if (key == KeyCode::Return && lineType_ == LineType::MultiLine) {
+        TypeText("\n");
+    } else if (key == KeyCode::Return || key == KeyCode::Escape) {
+        DeactivateInputField();
+    }
+}
+
+void InputField::Awake() {
+    text_ = Filter(text_);
+    UpdateLabel();
+}
+
+// The placeholder is another component; switching it is left out of the
+// wake step, which may run while the engine is still building the tree.
+void InputField::Start() {
+    started_ = true;
+    UpdatePlaceholder();
+}
+
+void InputField::OnDisable() { DeactivateInputField(); }
+
+void InputField::OnPointerDown(PointerEventData& /*e*/) {}  // the event system selects it
+
+void InputField::OnSelect() {
+    if (IsInteractable()) focused_ = true;
+}
+
+void InputField::OnDeselect() { EndEdit(); }
+
+std::string InputField::Describe() const {
+    return fmt::format("InputField(\"{}\"{}, {})", text_, focused_ ? ", focused" : "", DescribeFlags());
+}
+
+void InputField::Register() {
+    ComponentRegistry::Register<InputField>("InputField", [](FieldBinder<InputField>& b) {
+        b.Field<bool>("interactable", &InputField::interactable_)
+            .Field("text", &InputField::text_)
+            .Field("characterLimit", &InputField::characterLimit_)
+            .Field("textComponent", &InputField::textComponent_)
+            .Field("placeholder", &InputField::placeholder_)
+            .Enum("contentType", &InputField::contentType_,
+                  {{"Standard", ContentType::Standard},
+                   {"IntegerNumber", ContentType::IntegerNumber},
+                   {"DecimalNumber", ContentType::DecimalNumber}})
+            .Enum("lineType", &InputField::lineType_,
+                  {{"SingleLine", LineType::SingleLine}, {"MultiLine", LineType::MultiLine}});
+    });
+}
+
+}  // namespace engine

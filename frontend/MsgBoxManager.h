@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TemplateRef.h"
+#include "frontend/EMsgBoxType.h"
+#include "frontend/MsgParam.h"
+#include "frontend/UIMsgBox.h"
+
+// The one way to put a modal box or the waiting spinner in front of the
+// player. The first manager is kept for the whole run; a later one stays unused.
+class MsgBoxManager final : public engine::Component {
+  public:
+    static constexpr int CanvasSortingOrder = 10;
+
+    engine::TemplateRef msgBoxPrefab;
+    engine::TemplateRef resultBoxPrefab;
+    engine::TemplateRef okCancelBoxPrefab;
+    engine::Handle<engine::GameObject> waittingObj;
+    // The developer panel's object; no panel yet.
+    engine::Handle<engine::GameObject> DbgPanel;
+    engine::TemplateRef eventSystemPrefab;
+    engine::Handle<engine::GameObject> Mask;
+    std::map<EMsgBoxType, engine::TemplateRef> MsgBoxTypePrefabDict;
+    engine::Handle<UIMsgBox> curMsgBox;
+    engine::Scene savedScene;
+
+    // The manager in use; null before the first one wakes.
+    static MsgBoxManager* Instance();
+
+    void ShowMsgBox(EMsgBoxType mbType, MsgParam param);
+    void Waitting();
+    void StopWaitting();
+    // A box is on screen and not closing.
+    bool IsBoxShown() const;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void RegisterType();
+
+  private:
+    void EnsureEventSystem();
+    static engine::Handle<MsgBoxManager>& instance();
+};

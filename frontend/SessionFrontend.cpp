@@ -1,0 +1,45 @@
+#include "frontend/SessionFrontend.h"
+
+#include "data/Global.h"
+#include "engine/platform/Log.h"
+#include "frontend/Loading.h"
+#include "frontend/LogoAnimeBehaviour.h"
+#include "frontend/MsgBox.h"
+#include "frontend/MsgBoxManager.h"
+#include "frontend/MsgOkCancelBox.h"
+#include "frontend/SoundManager.h"
+#include "frontend/Waitting.h"
+#include "net/Client.h"
+#include "net/ClientHooks.h"
+#include "net/InitScene.h"
+#include "net/Login.h"
+#include "net/Register.h"
+#include "net/RegisterEvent.h"
+
+void SessionFrontend::Install() {
+    Client::RegisterType();
+    InitScene::RegisterType();
+    Register::RegisterType();
+    RegisterEvent::RegisterType();
+    Login::RegisterType();
+    MsgBoxManager::RegisterType();
+    MsgBox::RegisterType();
+    MsgOkCancelBox::RegisterType();
+    Waitting::RegisterType();
+    SoundManager::RegisterType();
+    Loading::RegisterType();
+    LogoAnimeBehaviour::RegisterType();
+
+    ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content, ClientHooks::OkAction ok) {
+        if (MsgBoxManager* boxes = MsgBoxManager::Instance()) {
+            boxes->ShowMsgBox(EMsgBoxType::Info, MsgParam(title, content, std::move(ok)));
+        } else {
+            engine::Log::Warning("box not shown, no message-box manager: " + title + " " + content);
+        }
+    };
+    ClientHooks::UIPlay = [](int sound) {
+        if (SoundManager* manager = SoundManager::Instance()) manager->UIPlay(static_cast<ESound>(sound));
+    };
+    ClientHooks::InitGlobalData = [] { Global::Instance().InitGlobalData(); };
+    ClientHooks::InitRoleInfos = [](const protoPB::RoleData& role) { Global::Instance().InitRoleInfos(role); };
+}

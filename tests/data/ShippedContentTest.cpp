@@ -1,0 +1,219 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/ConfigStore.h"
+#include "data/LevelCfg.h"
+#include "data/MallCfgData.h"
+#include "data/PawnCfg.h"
+#include "data/PropConfig.h"
+#include "data/PropMakeCfg.h"
+#include "data/PropMaterialConfig.h"
+#include "data/RoomData.h"
+#include "data/SpriteLoader.h"
+#include "engine/platform/IniFile.h"
+#include "engine/platform/LogCapture.h"
+
+namespace pb = protoPB;
+
+// The shipped tables must stay consistent with each other and give every
+// feature of the match something to act on.
+namespace {
+
+TEST(ShippedContent, EveryPropTypeHasARecordKeyedByItsOwnType) {
+    const PropConfig props(ConfigStore::Reader());
+    for (int t = pb::Gold; t <= pb::FuYellowTushi; ++t) {
+        const auto record = props.GetPropItem(static_cast<pb::EPropType>(t));
+        ASSERT_NE(record, nullptr) << t;
+        EXPECT_EQ(record->proptype(), t);
+        EXPECT_FALSE(record->name().empty()) << t;
+        EXPECT_FALSE(record->description().empty()) << t;
+    }
+}
+
+TEST(ShippedContent, PropsCoverEveryEffectParentAndBufferField) {
+    const PropConfig props(ConfigStore::Reader());
+    std::set<int> effects, parents, fields;
+    bool emptyBufferField = false;
+    for (const auto& [type, p] : props.AllProps()) {
+        effects.insert(p->effecttype());
+        parents.insert(p->parent());
+        if (p->effecttype() != pb::PeBuffer) continue;
+        engine::LogCapture log;
+        fields.insert(PropConfig::GetBufferRoleField(p->effectparam()));
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << p->effectparam();
+        emptyBufferField |= p->effectparam().empty();
+    }
+    EXPECT_EQ(effects, (std::set<int>{pb::PeNone, pb::PeAttack, pb::PeDrop, pb::PeBuffer, pb::PeFlySpell,
+                                      pb::PeSpawnAttack}));
+    EXPECT_EQ(parents, (std::set<int>{pb::Origin, pb::Target, pb::Owner, pb::TargetPosition}));
+    EXPECT_EQ(fields, (std::set<int>{pb::RfNone, pb::RfBlood, pb::RfAlpha, pb::RfSpeed, pb::RfState}));
+    EXPECT_TRUE(emptyBufferField);
+}
+
+TEST(ShippedContent, PropsCoverEveryKindOfAttackDropAndSpell) {
+    const PropConfig props(ConfigStore::Reader());
+    bool hurtNow = false, heal = false, delayedHealingEnd = false, delayedHurtingEnd = false;
+    bool trap = false, pickUp = false, fly = false, colliderSpell = false, plainSpell = false;
+    int weapons = 0, traps = 0;
+    for (const auto& [type, p] : props.AllProps()) {
+        const bool delayed = p->delaychecktargettime() > 0;
+        switch (p->effecttype()) {
+            case pb::PeAttack:
+                hurtNow |= !delayed && p->effectparamvalue() < 0;
+                heal |= !delayed && p->effectparamvalue() > 0;
+                delayedHealingEnd |=
+                    delayed && !p->dureffectanime().empty() && p->durendeffectparamvalue() > 0;
+                delayedHurtingEnd |=
+                    delayed && !p->dureffectanime().empty() && p->durendeffectparamvalue() <= 0;
+                break;
+            case pb::PeDrop:
+                trap |= p->istrigger();
+                traps += p->istrigger() ? 1 : 0;
+                pickUp |= !p->istrigger() && !p->prefabname().empty();
+                break;
+            case pb::PeFlySpell:
+                fly |= p->flydistance() > 0 && p->flyspeed() > 0 && !p->dureffectanime().empty() &&
+                       !p->effectanime().empty();
+                break;
+            case pb::PeSpawnAttack:
+                colliderSpell |= p->iscollider();
+                plainSpell |= !p->iscollider();
+                break;
+            default:
+                break;
+        }
+        weapons += p->isweapon() ? 1 : 0;
+    }
+    EXPECT_TRUE(hurtNow && heal && delayedHealingEnd && delayedHurtingEnd);
+    EXPECT_TRUE(trap && pickUp && fly && colliderSpell && plainSpell);
+    EXPECT_EQ(traps, 1);  // the only prop with a trap template is FuYellowFire
+    EXPECT_TRUE(props.GetPropItem(pb::FuYellowFire)->istrigger());
+    for (auto w : {pb::Sword, pb::FireBrand, pb::LongSword, pb::TuLongDao}) {
+        EXPECT_TRUE(props.GetPropItem(w)->isweapon()) << w;
+    }
+    EXPECT_EQ(weapons, 4);
+}
+
+TEST(ShippedContent, RoomsNameTheScenesWeShip) {
+    const RoomData rooms("Config/", ConfigStore::Reader());
+    const std::pair<pb::EGameType, const char*> expected[] = {
+        {pb::GTCave, "CaveScene"}, {pb::GTSolo, "GameScene"}, {pb::GTFoyer, "FoyerScene"}};
+    std::set<std::string> showNames;
+    for (const auto& [type, scene] : expected) {
+        const auto room = rooms.GetRoomCfg(type);
+        ASSERT_NE(room, nullptr) << type;
+        EXPECT_EQ(room->scenename(), scene);
+        EXPECT_GT(room->maxrolecount(), 0);
+        EXPECT_FALSE(room->backgroundsound().empty());
+        showNames.insert(room->showname());
+        EXPECT_EQ(rooms.GetRoomCfgByShowName(room->showname()), room);
+    }
+    EXPECT_EQ(showNames.size(), 3u);
+    // Encoded through the map's wire view, so the authored order is the searched order.
+    std::vector<std::string> keys;
+    for (const auto& [key, room] : rooms.GetAllRoomCfg()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"cave", "solo", "foyer"}));
+    EXPECT_NE(rooms.GetRoomCfg(pb::GTCave)->isneedstartgame(),
+              rooms.GetRoomCfg(pb::GTSolo)->isneedstartgame());
+}
+
+TEST(ShippedContent, LevelsOneToTenRiseInExperienceAndHaveBlood) {
+    const LevelCfg levels("Config/", ConfigStore::Reader());
+    int previousExp = 0;
+    for (int lv = 1; lv <= 10; ++lv) {
+        const auto level = levels.GetLevelCfg(lv);
+        ASSERT_NE(level, nullptr) << lv;
+        EXPECT_GT(level->exp(), previousExp);
+        EXPECT_GT(level->blood(), 0);
+        previousExp = level->exp();
+    }
+}
+
+TEST(ShippedContent, RecipesUseKnownPropsAndMaterials) {
+    const PropConfig props(ConfigStore::Reader());
+    const PropMaterialConfig materials("Config/", ConfigStore::Reader());
+    const PropMakeCfg recipes("Config/", ConfigStore::Reader());
+    engine::LogCapture log;
+    for (int m = pb::YellowPaper; m <= pb::Wood; ++m) {
+        const auto material = materials.GetMaterial(static_cast<pb::EPropMaterial>(m));
+        ASSERT_NE(material, nullptr) << m;
+        EXPECT_FALSE(material->name().empty() || material->texture().empty() || material->prefab().empty());
+    }
+    ASSERT_GE(recipes.Data().size(), 2u);
+    bool several = false, single = false;
+    for (const auto& [prop, recipe] : recipes.Data()) {
+        EXPECT_NE(props.GetPropItem(prop), nullptr) << prop;
+        for (const auto& item : recipe->materials()) {
+            EXPECT_NE(materials.GetMaterial(item.type()), nullptr);
+            EXPECT_GT(item.count(), 0);
+        }
+        several |= recipe->materials_size() >= 2;
+        single |= recipe->materials_size() == 1;
+    }
+    EXPECT_TRUE(several && single);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST(ShippedContent, ShopHasEveryPageCurrencyAndProductKind) {
+    const MallCfgData mall("Config/", ConfigStore::Reader());
+    const PropMaterialConfig materials("Config/", ConfigStore::Reader());
+    std::set<int> currencies, products;
+    for (auto tag : {pb::MainMallTag, pb::PharmacyTag, pb::MakePropTag, pb::WeaponTag}) {
+        const auto page = mall.GetMallTagData(tag);
+        ASSERT_NE(page, nullptr) << tag;
+        EXPECT_GT(page->itemlist_size(), 0);
+        for (const auto& item : page->itemlist()) {
+            currencies.insert(item.pricetype());
+            products.insert(item.producttype());
+            EXPECT_GT(item.pricevalue(), 0) << item.name();
+            engine::LogCapture log;
+            if (item.producttype() == pb::ProduceProp) {
+                EXPECT_GT(MallCfgData::GetSubType(item), 0) << item.subproducttype();
+            }
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+        }
+    }
+    EXPECT_EQ(currencies, (std::set<int>{pb::PTRMB, pb::PTCube, pb::PTGold}));
+    EXPECT_EQ(products, (std::set<int>{pb::ProduceProp, pb::ProduceMaterial, pb::ProduceCube}));
+    // Product ids count per page: the same id names different goods on two pages.
+    EXPECT_NE(mall.GetMallItem(pb::PharmacyTag, 1)->name(), mall.GetMallItem(pb::WeaponTag, 1)->name());
+}
+
+TEST(ShippedContent, PawnsHaveNamesTemplatesAndBlood) {
+    const PawnCfg pawns(ConfigStore::Reader());
+    bool withDeadEffect = false, withBag = false;
+    for (int id : {1, 2}) {
+        const auto pawn = pawns.GetPawnCfg(id);
+        ASSERT_NE(pawn, nullptr) << id;
+        EXPECT_FALSE(pawn->name().empty() || pawn->prefab().empty());
+        EXPECT_GT(pawn->blood(), 0);
+        withDeadEffect |= !pawn->deadeffect().empty();
+        withBag |= pawn->deadeffect().empty() && pawn->bagprops_size() > 0 && pawn->bagmaterials_size() > 0;
+    }
+    EXPECT_TRUE(withDeadEffect && withBag);
+}
+
+TEST(ShippedContent, EveryNamedPictureShips) {
+    const PropConfig props(ConfigStore::Reader());
+    const PropMaterialConfig materials("Config/", ConfigStore::Reader());
+    for (const auto& [type, p] : props.AllProps()) {
+        if (p->texturename().empty()) continue;
+        EXPECT_NE(SpriteLoader::Load("Texture/Prop/" + p->texturename()), nullptr) << p->texturename();
+    }
+    for (int m = pb::YellowPaper; m <= pb::Wood; ++m) {
+        EXPECT_NE(materials.GetTexture(static_cast<pb::EPropMaterial>(m)), nullptr) << m;
+    }
+}
+
+TEST(ShippedContent, StringTableHoldsBothMissionTexts) {
+    const auto text = ConfigStore::Read("Config/Strings");
+    ASSERT_TRUE(text.has_value());
+    const auto ini = engine::IniFile::Parse(*text);
+    EXPECT_FALSE(ini.Get("Mission", "Mission_0").empty());
+    EXPECT_NE(ini.Get("Mission", "Mission_1").find("\\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "AnimatorTestSupport.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Core.h"
+#include "engine/core/TestHarness.h"
+#include "engine/platform/LogCapture.h"
+
+using anim_test::TakeEvents;
+using engine::Animator;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class AnimatorScene : public ::testing::Test {
+protected:
+    AnimatorScene() : harness(std::string(KORVANE_TEST_DATA) + "/media") {
+        engine::AnimatorSystem::Install(harness.engine());
+        anim_test::RegisterTestBehaviours();
+        TakeEvents();
+    }
+
+    Animator& Role(const char* name = "role") {
+        auto& go = engine::GameObject::Create(name);
+        auto& a = go.AddComponent<Animator>();
+        a.SetController(engine::Resources::Load<engine::AnimatorController>("Animators/Role"));
+        return a;
+    }
+    std::string State(const Animator& a) { return a.GetCurrentAnimatorStateInfo().name; }
+
+    engine::TestHarness harness;
+};
+
+TEST_F(AnimatorScene, NormalisedTimeIsTimeInStateOverClipLength) {
+    Animator& a = Role();
+    ASSERT_NE(a.controller(), nullptr);
+    harness.Step(0.1f);
+    EXPECT_EQ(State(a), "Idle");
+    EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo().normalizedTime, 0.0f) << "entered at time 0";
+    harness.StepFrames(5, 0.1f);
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 1e-5f);
+    harness.StepFrames(10, 0.1f);
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo().normalizedTime, 1.5f, 1e-5f) << "a looping clip keeps counting";
+}
+
+TEST_F(AnimatorScene, OneShotStateRunsItsBehaviourAndLeavesOnExitTime) {
+    Animator& a = Role();
+    harness.Step(0.1f);
+    a.SetInteger("OpState", 2);
+    harness.Step(0.1f);
+    EXPECT_EQ(State(a), "Operate");
+    harness.StepFrames(5, 0.1f);
+    a.SetInteger("OpState", 0);
+    harness.StepFrames(2, 0.1f);
+    EXPECT_EQ(State(a), "Idle");
+    EXPECT_THAT(TakeEvents(), ElementsAre("op enter 0.00 on role", "op update 0.00", "op update 0.20", "op update 0.40",
+                                          "op update 0.60", "op update 0.80", "op update 1.00", "op exit 1.20"));
+}
+
+TEST_F(AnimatorScene, AnOperateHeldPastTheClipEndKeepsTheStateUpdating) {
+    Animator& a = Role();
+    harness.Step(0.1f);
+    a.SetInteger("OpState", 2);
+    harness.StepFrames(10, 0.1f);
+    EXPECT_EQ(State(a), "Operate") << "the exit transition also needs OpState != 2";
+    EXPECT_GT(a.GetCurrentAnimatorStateInfo().normalizedTime, 1.0f);
+}
+
+TEST_F(AnimatorScene, ConditionsOnIntAndBool) {
+    struct Case {
+        const char* what;
+        int opState;
+        bool isMove;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"nothing set", 0, false, "Idle"},
+        {"moving", 0, true, "Walk"},
+        {"operate wins over moving", 2, true, "Operate"},
+        {"attack", 3, false, "Attack"},
+        {"an unlisted op state", 7, false, "Idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animator& a = Role();
+        harness.Step(0.01f);
+        a.SetInteger("OpState", c.opState);
+        a.SetBool("IsMove", c.isMove);
+        harness.Step(0.01f);
+        EXPECT_EQ(State(a), c.state);
+        engine::Object::DestroyImmediate(a.gameObject());
+    }
+}
+
+TEST_F(AnimatorScene, SourceKeepsUpdatingDuringATimedTransition) {
+    Animator& a = Role();
+    harness.Step(0.1f);
+    a.SetInteger("OpState", 3);
+    harness.Step(0.1f);
+    a.SetInteger("OpState", 0);
+    TakeEvents();
+    harness.StepFrames(4, 0.1f);  // Attack reaches 1.00 and starts its 0.2 s way out
+    EXPECT_TRUE(a.IsInTransition());
+    EXPECT_EQ(a.GetNextAnimatorStateInfo().name, "Idle");
+    harness.StepFrames(2, 0.1f);
+    EXPECT_FALSE(a.IsInTransition());
+    EXPECT_EQ(State(a), "Idle");
+    EXPECT_THAT(TakeEvents(), ElementsAre("attack update 0.25", "attack update 0.50", "attack update 0.75",
+                                          "attack update 1.00", "attack update 1.25", "attack exit 1.50"));
+}
+
+TEST_F(AnimatorScene, BehavioursCarryTheirStateFieldsPerAnimator) {
+    Animator& one = Role("one");
+    Animator& two = Role("two");
+    auto recorders = one.GetBehaviours<anim_test::TestRecorder>();
+    ASSERT_EQ(recorders.size(), 2u);
+    EXPECT_EQ(recorders[0]->label, "op");
+    EXPECT_EQ(recorders[1]->label, "attack");
+    EXPECT_FLOAT_EQ(recorders[1]->trailEffectTime, 0.5f);
+    recorders[1]->trailEffectTime = 0.0f;
+    EXPECT_FLOAT_EQ(two.GetBehaviours<anim_test::TestRecorder>()[1]->trailEffectTime, 0.5f);
+}
+
+TEST_F(AnimatorScene, ParametersReadBackWhatWasWritten) {
+    Animator& a = Role();
+    a.SetInteger("OpState", 4);
+    a.SetBool("IsMove", true);
+    EXPECT_EQ(a.GetInteger("OpState"), 4);
+    EXPECT_TRUE(a.GetBool("IsMove"));
+    engine::LogCapture log;
+    a.SetInteger("State", 2);
+    a.SetInteger("State", 3);
+    EXPECT_EQ(a.GetInteger("State"), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << "an undeclared parameter warns once";
+    EXPECT_EQ(a.GetInteger("Unknown"), 0);
+}
+
+// Updates of behaviours come after Update and timers, before LateUpdate.
+class FrameProbe : public engine::Component {
+public:
+    void Update() override { anim_test::Events().push_back("Update"); }
+    void LateUpdate() override { anim_test::Events().push_back("LateUpdate"); }
+};
+
+TEST_F(AnimatorScene, BehavioursRunInTheAnimatePhase) {
+    Animator& a = Role();
+    a.gameObject().AddComponent<FrameProbe>();
+    harness.Step(0.1f);
+    a.SetInteger("OpState", 2);
+    TakeEvents();
+    harness.Step(0.1f);
+    EXPECT_THAT(TakeEvents(), ElementsAre("Update", "op enter 0.00 on role", "op update 0.00", "LateUpdate"));
+}
+
+TEST_F(AnimatorScene, LayoutNamesTheControllerByPath) {
+    auto tmpl = engine::Template::Parse(
+        R"({"name": "box", "components": [{"type": "Animator", "fields": {"controller": "Animators/Role"}}]})", "box");
+    ASSERT_NE(tmpl, nullptr);
+    engine::GameObject* go = engine::Object::Instantiate(*tmpl);
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(go->GetComponent<Animator>()->controller(), nullptr);
+
+    engine::LogCapture log;
+    auto missing = engine::Template::Parse(
+        R"({"name": "box", "components": [{"type": "Animator", "fields": {"controller": "Animators/None"}}]})", "box");
+    engine::GameObject* other = engine::Object::Instantiate(*missing);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetComponent<Animator>()->controller(), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "missing animator controller: Animators/None"));
+    harness.Step(0.1f);  // an animator without a controller stays still
+}
+
+class DestroyOnEnter : public engine::StateMachineBehaviour {
+public:
+    void OnStateEnter(engine::Animator& a, const engine::AnimatorStateInfo&) override {
+        engine::Object::DestroyImmediate(a.gameObject());
+    }
+};
+
+TEST_F(AnimatorScene, ABehaviourMayDestroyItsObject) {
+    engine::StateMachineBehaviourRegistry::Register<DestroyOnEnter>("DestroyOnEnter");
+    auto c = engine::AnimatorController::Parse(
+        R"({"states": [{"name": "Boom", "behaviours": [{"type": "DestroyOnEnter"}, {"type": "TestRecorder"}]}]})", "boom");
+    ASSERT_NE(c, nullptr);
+    auto& go = engine::GameObject::Create("doomed");
+    engine::Handle<engine::GameObject> handle(go);
+    go.AddComponent<Animator>().SetController(c);
+    harness.Step(0.1f);
+    EXPECT_FALSE(handle.IsAlive());
+    EXPECT_THAT(TakeEvents(), IsEmpty()) << "the rest of the dead animator's behaviours are skipped";
+}
+
+TEST_F(AnimatorScene, TriggersAreUsedUpByTheirTransition) {
+    auto c = engine::AnimatorController::Parse(R"({
+        "parameters": [{"name": "Hit", "type": "trigger"}],
+        "states": [{"name": "Idle", "loop": true}, {"name": "Flinch", "length": 0.1}],
+        "transitions": [{"from": "Idle", "to": "Flinch", "conditions": [{"parameter": "Hit", "mode": "If"}]},
+                        {"from": "Flinch", "to": "Idle", "hasExitTime": true}]})",
+                                               "flinch");
+    ASSERT_NE(c, nullptr);
+    auto& a = engine::GameObject::Create("pawn").AddComponent<Animator>();
+    a.SetController(c);
+    harness.Step(0.05f);
+    a.SetTrigger("Hit");
+    harness.Step(0.05f);
+    EXPECT_EQ(State(a), "Flinch");
+    EXPECT_FALSE(a.GetBool("Hit"));
+    harness.StepFrames(3, 0.05f);
+    EXPECT_EQ(State(a), "Idle") << "no second flinch without a second trigger";
+}
+
+}  // namespace

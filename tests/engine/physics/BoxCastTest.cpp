@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestScene.h"
+#include "engine/physics/Physics.h"
+
+using engine::Physics;
+using engine::PhysicsWorld;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+using engine::Vector3;
+using physics_test::PhysicsScene;
+
+namespace {
+
+const Vector3 kForward{0.0f, 0.0f, 1.0f};
+const Vector3 kHalf{5.0f, 8.0f, 5.0f};
+
+std::string HitName(bool hit, const RaycastHit& h) { return hit ? h.gameObject()->name() : "nothing"; }
+
+TEST(BoxCast, NearestHitWinsWithItsDistance) {
+    PhysicsScene s;
+    s.Box("far", Vector3(0.0f, 0.0f, 60.0f), Vector3(10.0f));
+    s.Box("near", Vector3(0.0f, 0.0f, 30.0f), Vector3(10.0f));
+    s.Box("aside", Vector3(40.0f, 0.0f, 10.0f), Vector3(10.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "near");
+    // The box's front face (z = 5) meets the near face of "near" (z = 25).
+    EXPECT_FLOAT_EQ(hit.distance, 20.0f);
+    EXPECT_FLOAT_EQ(hit.point.z, 25.0f);
+    EXPECT_FLOAT_EQ(hit.normal.z, -1.0f);
+}
+
+TEST(BoxCast, DistanceIsUnlimitedUnlessLimited) {
+    PhysicsScene s;
+    s.Box("wall", Vector3(0.0f, 0.0f, 5000.0f), Vector3(10.0f));
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit, 100.0f));
+    EXPECT_EQ(hit.collider, nullptr) << "a miss clears the hit";
+}
+
+TEST(BoxCast, TheCasterInsideItsOwnBoxDoesNotHitItself) {
+    PhysicsScene s;
+    // A role's box with the cast starting at its back origin, inside it.
+    s.Box("role", Vector3(0.0f, 8.0f, 0.0f), Vector3(10.0f, 16.0f, 10.0f), false, "ActorLayer");
+    s.Box("other", Vector3(0.0f, 8.0f, 40.0f), Vector3(10.0f, 16.0f, 10.0f), false, "ActorLayer");
+    RaycastHit hit;
+    const std::uint32_t actors = engine::LayerMask::GetMask("ActorLayer");
+    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f, 8.0f, -3.0f), kHalf, kForward, hit, PhysicsWorld::kUnlimited, actors));
+    EXPECT_EQ(hit.gameObject()->name(), "other");
+    EXPECT_FLOAT_EQ(hit.distance, 33.0f);
+}
+
+TEST(BoxCast, ABoxOverlappingAtTheStartIsHitOnlyWhenCastTowards) {
+    struct Case {
+        const char* what;
+        Vector3 direction;
+        const char* expected;
+    };
+    // The wall's near face is 3 units ahead: the cast box already overlaps it.
+    const Case cases[] = {
+        {"towards", kForward, "wall"},
+        {"away", -kForward, "nothing"},
+        {"along it", Vector3(1.0f, 0.0f, 0.0f), "nothing"},
+        {"slanting towards", Vector3(1.0f, 0.0f, 1.0f), "wall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsScene s;
+        s.Box("wall", Vector3(0.0f, 0.0f, 13.0f), Vector3(100.0f, 100.0f, 20.0f), false, "Static");
+        RaycastHit hit;
+        const bool found = Physics::BoxCast(Vector3(0.0f), kHalf, c.direction, hit);
+        EXPECT_EQ(HitName(found, hit), c.expected);
+        if (found) {
+            EXPECT_FLOAT_EQ(hit.distance, 0.0f);
+        }
+    }
+}
+
+TEST(BoxCast, OneLayerMaskAndTriggers) {
+    PhysicsScene s;
+    s.Box("zone", Vector3(0.0f, 0.0f, 10.0f), Vector3(10.0f), true, "Static");
+    s.Box("actor", Vector3(0.0f, 0.0f, 20.0f), Vector3(10.0f), false, "ActorLayer");
+    s.Box("wall", Vector3(0.0f, 0.0f, 30.0f), Vector3(10.0f), false, "Static");
+    struct Case {
+        const char* layer;
+        QueryTriggerInteraction triggers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Static", QueryTriggerInteraction::Ignore, "wall"},
+        {"Static", QueryTriggerInteraction::Collide, "zone"},
+        {"ActorLayer", QueryTriggerInteraction::Ignore, "actor"},
+        {"UI", QueryTriggerInteraction::Ignore, "nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        RaycastHit hit;
+        const bool found = Physics::BoxCast(Vector3(0.0f, 0.0f, -20.0f), Vector3(1.0f), kForward, hit,
+                                            PhysicsWorld::kUnlimited, engine::LayerMask::GetMask(c.layer), c.triggers);
+        EXPECT_EQ(HitName(found, hit), c.expected);
+    }
+}
+
+TEST(BoxCast, EqualDistancesGoToTheColliderCreatedFirst) {
+    PhysicsScene s;
+    s.Box("first", Vector3(-2.0f, 0.0f, 20.0f), Vector3(2.0f));
+    s.Box("second", Vector3(2.0f, 0.0f, 20.0f), Vector3(2.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f), Vector3(5.0f), kForward, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "first");
+}
+
+TEST(BoxCast, BadInputFindsNothing) {
+    PhysicsScene s;
+    s.Box("wall", Vector3(0.0f, 0.0f, 20.0f), Vector3(10.0f));
+    RaycastHit hit;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, Vector3(0.0f), hit)) << "zero direction";
+    EXPECT_FALSE(Physics::BoxCast(Vector3(nan), kHalf, kForward, hit)) << "NaN centre";
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit, -1.0f)) << "negative distance";
+}
+
+TEST(BoxCast, SeesNewCollidersAtOnceAndMovesFromTheNextFrameOrASync) {
+    PhysicsScene s;
+    RaycastHit hit;
+    auto& wall = s.Box("wall", Vector3(0.0f, 0.0f, 20.0f), Vector3(10.0f));
+    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit)) << "a collider made this frame";
+    EXPECT_FLOAT_EQ(hit.distance, 10.0f);
+
+    wall.transform().SetPosition(Vector3(0.0f, 0.0f, 40.0f));
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 30.0f);
+
+    wall.transform().SetPosition(Vector3(0.0f, 0.0f, 60.0f));
+    s.harness.Step(0.001f);  // a frame without a fixed step
+    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 50.0f);
+}
+
+TEST(BoxCast, DisabledAndInactiveCollidersAreNotHit) {
+    PhysicsScene s;
+    auto& wall = s.Box("wall", Vector3(0.0f, 0.0f, 20.0f), Vector3(10.0f));
+    RaycastHit hit;
+    wall.SetEnabled(false);
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+    wall.SetEnabled(true);
+    wall.gameObject().SetActive(false);
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+    wall.gameObject().SetActive(true);
+    EXPECT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The painters drawing into memory through SDL's software renderer: no
+// display is needed, so these run everywhere.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DemoScene.h"
+#include "engine/backends/sdl/FontLocator.h"
+#include "engine/backends/sdl/ScenePainter.h"
+#include "engine/backends/sdl/SdlHandles.h"
+#include "engine/backends/sdl/TextRenderer.h"
+#include "engine/backends/sdl/TextureCache.h"
+#include "engine/backends/sdl/UiPainter.h"
+#include "engine/core/TestHarness.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiObject.h"
+
+namespace engine::sdl {
+namespace {
+
+using test::DemoScene;
+constexpr int kW = 320;
+constexpr int kH = 240;
+
+class PainterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        Screen::SetResolution(kW, kH);
+        harness_ = std::make_unique<TestHarness>();
+        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
+        renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+        ASSERT_TRUE(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+        textures_ = std::make_unique<TextureCache>(renderer_.get());
+        text_ = std::make_unique<TextRenderer>(renderer_.get(), FontLocator().Locate());
+        ui_ = std::make_unique<UiPainter>(renderer_.get(), *text_, *textures_);
+    }
+    void TearDown() override {
+        ui_.reset();
+        text_.reset();
+        textures_.reset();
+        renderer_.reset();
+        surface_.reset();
+        harness_.reset();
+        Screen::Reset();
+        TTF_Quit();
+    }
+
+    void Clear() {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+    }
+    void DrawUi(UiPainter::Pointer pointer = {}) {
+        harness_->Step();
+        Clear();
+        ui_->Draw(kW, kH, pointer, "", 0.0);
+        SDL_RenderFlush(renderer_.get());
+    }
+    // The pixel at (x, y) with y counted from the bottom, as the interface does.
+    SDL_Color At(int x, int yUp) const {
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + (kH - 1 - yUp) * surface_->pitch;
+        const Uint8* p = row + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    int CountBright(const Rect& r) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y) {
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+                const SDL_Color c = At(x, y);
+                n += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    static Transform& Canvas(int order) {
+        GameObject& go = CreateUiObject("Canvas" + std::to_string(order));
+        go.AddComponent<engine::Canvas>().SetSortingOrder(order);
+        return go.transform();
+    }
+    static Image& Box(Transform& parent, const Rect& r, Color c) {
+        Image& i = DemoScene::MakeRect("Box", parent, r).AddComponent<Image>();
+        i.SetColor(c);
+        return i;
+    }
+
+    std::unique_ptr<TestHarness> harness_;
+    SurfacePtr surface_;
+    RendererPtr renderer_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<UiPainter> ui_;
+};
+
+TEST_F(PainterTest, ChineseTextIsDrawnInsideItsRectangleOnly) {
+    ASSERT_TRUE(text_->ok()) << "no CJK font found through fontconfig";
+    Transform& root = Canvas(0);
+    const Rect where{40.0f, 120.0f, 160.0f, 60.0f};
+    Text& t = DemoScene::MakeRect("Title", root, where).AddComponent<Text>();
+    t.SetText("提示");
+    t.SetFontSize(36);
+    t.SetAlignment(Text::Alignment::MiddleCenter);
+    DrawUi();
+    EXPECT_GT(CountBright(where), 100);
+    EXPECT_EQ(CountBright({0, 0, kW, where.y}), 0);
+    EXPECT_EQ(CountBright({where.xMax(), 0, kW - where.xMax(), kH}), 0);
+    // A glyph the font lacks would come out as the same empty box for both words.
+    EXPECT_NE(text_->Width("提示", 36), 0);
+}
+
+TEST_F(PainterTest, LongChineseLinesWrapAtTheRectangleWidth) {
+    ASSERT_TRUE(text_->ok());
+    const auto& lines = text_->Wrap("你确定要退出游戏吗", 20, 70);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const auto& l : lines) {
+        EXPECT_LE(text_->Width(l, 20), 70) << l;
+        joined += l;
+    }
+    EXPECT_EQ(joined, "你确定要退出游戏吗");
+    // Latin words move whole.
+    const auto& words = text_->Wrap("stop bgm now", 20, text_->Width("stop bgm", 20));
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], "stop bgm");
+    EXPECT_EQ(words[1], "now");
+}
+
+TEST_F(PainterTest, HigherSortingOrderIsDrawnOnTopWhateverTheCreationOrder) {
+    Transform& top = Canvas(10);
+    Transform& bottom = Canvas(0);
+    Box(top, {0, 0, 100, 100}, {1, 0, 0, 1});
+    Box(bottom, {50, 50, 100, 100}, {0, 0, 1, 1});
+    DrawUi();
+    EXPECT_EQ(At(75, 75).r, 255);  // the overlap shows the higher canvas
+    EXPECT_EQ(At(75, 75).b, 0);
+    EXPECT_EQ(At(120, 120).b, 255);
+}
+
+TEST_F(PainterTest, LaterSiblingsCoverEarlierOnesAndInactiveOnesAreNotDrawn) {
+    Transform& root = Canvas(0);
+    Box(root, {0, 0, 100, 100}, {1, 0, 0, 1});
+    Box(root, {0, 0, 50, 50}, {0, 1, 0, 1});
+    Box(root, {0, 0, 20, 20}, {0, 0, 1, 1}).gameObject().SetActive(false);
+    DrawUi();
+    EXPECT_EQ(At(10, 10).g, 255);
+    EXPECT_EQ(At(10, 10).b, 0);
+    EXPECT_EQ(At(80, 80).r, 255);
+}
+
+TEST_F(PainterTest, TintAlphaAndButtonStatesShow) {
+    Transform& root = Canvas(0);
+    Box(root, {0, 0, 40, 40}, {1, 1, 1, 0.5f});
+    Image& normal = Box(root, {100, 0, 40, 40}, {1, 1, 1, 1});
+    normal.gameObject().AddComponent<Button>();
+    Image& off = Box(root, {200, 0, 40, 40}, {1, 1, 1, 1});
+    off.gameObject().AddComponent<Button>().SetInteractable(false);
+
+    DrawUi();
+    EXPECT_NEAR(At(20, 20).r, 128, 2);   // half white over black
+    EXPECT_EQ(At(120, 20).r, 255);
+    EXPECT_LT(At(220, 20).r, 128);       // not interactable: dimmed and faded
+
+    DrawUi({true, {120.0f, 20.0f}});     // held down on the normal button
+    EXPECT_NEAR(At(120, 20).r, 200, 2);
+}
+
+TEST_F(PainterTest, RadialFillShowsOnlyItsPart) {
+    Transform& root = Canvas(0);
+    Image& cd = Box(root, {0, 0, 100, 100}, {1, 1, 1, 1});
+    cd.SetType(Image::Type::Filled);
+    cd.SetFillMethod(Image::FillMethod::Radial360);
+    cd.SetFillOrigin(2);
+    cd.SetFillClockwise(true);
+    cd.SetFillAmount(0.5f);
+    DrawUi();
+    EXPECT_EQ(At(80, 50).r, 255);  // right half, swept first from the top
+    EXPECT_EQ(At(20, 50).r, 0);
+    cd.SetFillAmount(1.0f);
+    DrawUi();
+    EXPECT_EQ(At(20, 50).r, 255);
+}
+
+TEST_F(PainterTest, RectMaskClipsItsChildren) {
+    Transform& root = Canvas(0);
+    GameObject& viewport = DemoScene::MakeRect("Viewport", root, {0, 0, 100, 100});
+    viewport.AddComponent<RectMask>();
+    Box(viewport.transform(), {50, 50, 200, 200}, {1, 1, 1, 1});
+    Box(root, {250, 0, 10, 10}, {0, 1, 0, 1});  // after the mask: not clipped
+    DrawUi();
+    EXPECT_EQ(At(90, 90).r, 255);
+    EXPECT_EQ(At(150, 150).r, 0);
+    EXPECT_EQ(At(255, 5).g, 255);
+}
+
+TEST_F(PainterTest, MapBoxesNearerCoverFartherAndGlow) {
+    GameObject& cam = GameObject::Create("Cam");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+    cam.transform().SetPosition({0, 50, 0});
+    cam.transform().SetRotation(Euler(90, 0, 0));  // straight down
+    auto box = [](const char* name, Vector3 pos, Vector3 size, Color c) -> MeshRenderer& {
+        GameObject& go = GameObject::Create(name);
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.size = size;
+        r.material().color = c;
+        go.transform().SetPosition(pos);
+        return r;
+    };
+    box("Floor", {0, 0, 0}, {40, 1, 40}, {0, 0, 1, 1});
+    MeshRenderer& tower = box("Tower", {0, 10, 0}, {4, 20, 4}, {0.5f, 0, 0, 1});
+    harness_->Step();
+
+    ScenePainter scene(renderer_.get());
+    scene.Draw(RenderSystem::Collect(), kW, kH);
+    SDL_RenderFlush(renderer_.get());
+    const SDL_Color centre = At(kW / 2, kH / 2);
+    EXPECT_GT(centre.r, 0);  // the tower's top, not the floor under it
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_GT(At(kW / 2 + 60, kH / 2).b, 0);  // the floor around it
+    EXPECT_EQ(At(2, 2).b, 0);                 // background beyond the floor
+
+    tower.material().EnableKeyword("_EMISSION");
+    tower.material().SetColor("_EmissionColor", {0.5f, 0.5f, 0, 1});
+    scene.Draw(RenderSystem::Collect(), kW, kH);
+    SDL_RenderFlush(renderer_.get());
+    EXPECT_GT(At(kW / 2, kH / 2).g, 100);
+}
+
+TEST_F(PainterTest, FontSettingWinsOnlyWhenItIsAFile) {
+    FontLocator fonts;
+    const auto found = fonts.Locate();
+    ASSERT_FALSE(found.empty());
+    fonts.overridePath = found.string();
+    EXPECT_EQ(fonts.Locate(), found);
+    fonts.overridePath = "/nonexistent/font.ttf";
+    EXPECT_FALSE(fonts.Locate().empty());  // falls back to fontconfig
+    // A language no installed font covers finds nothing rather than a wrong font.
+    EXPECT_TRUE(FontLocator::Match("", "x-klingon").empty());
+}
+
+}  // namespace
+}  // namespace engine::sdl

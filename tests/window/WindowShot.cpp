@@ -1,0 +1,188 @@
+// Opens the real window on the demo scene and checks what it shows:
+//   window_shot --out DIR            screenshots, resize and a tap, checked
+//   window_shot --fps SECONDS [--boxes N] [--no-ui]   frame rate, printed
+// Exit codes: 0 passed, 1 failed, 77 no display (the test is skipped).
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "DemoScene.h"
+#include "engine/backends/sdl/WindowRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+
+namespace {
+
+constexpr int kSkip = 77;
+
+struct Args {
+    std::filesystem::path out = ".";
+    double fpsSeconds = -1.0;
+    int boxes = 40;
+    bool ui = true;
+};
+
+// Resizes the window and taps the OK button through SDL's own queue, as a player would.
+class Script final : public engine::Component {
+public:
+    int clicks = 0;
+    int widthAfterResize = 0;
+
+    void Start() override {
+        if (auto* ok = engine::GameObject::Find("Canvas/BtnOk")) {
+            ok->GetComponent<engine::Button>()->onClick.AddListener([this] { ++clicks; });
+        }
+    }
+    void Update() override {
+        const auto frame = engine::Engine::Current()->frameCount();
+        // The OK button's centre, in window pixels (y down).
+        if (frame == 6) PushButton(SDL_MOUSEBUTTONDOWN, 510, 720 - 235);
+        if (frame == 7) PushButton(SDL_MOUSEBUTTONUP, 510, 720 - 235);
+        if (frame == 9) SDL_SetWindowSize(SDL_GetWindowFromID(1), 960, 540);
+        if (frame == 16) widthAfterResize = engine::Screen::width();
+    }
+
+private:
+    static void PushButton(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.windowID = 1;
+        SDL_PushEvent(&e);
+    }
+};
+
+bool NearWhite(const SDL_Color& c) { return c.r > 230 && c.g > 230 && c.b > 230; }
+
+SDL_Color PixelAt(const SDL_Surface* s, int x, int yUp) {
+    const int y = s->h - 1 - yUp;
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    const Uint32 px = *reinterpret_cast<const Uint32*>(row + x * 4);
+    SDL_Color c{};
+    SDL_GetRGBA(px, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "FAIL: %s\n", why.c_str());
+    return 1;
+}
+
+int CheckBoxShot(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (loaded == nullptr) return Fail("cannot read " + file.string());
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (s == nullptr || s->w != 1280 || s->h != 720) return Fail("screenshot is not 1280x720");
+
+    // Not blank: the map, the box and the texts give many colours.
+    int colours = 0;
+    Uint32 seen[64] = {};
+    for (int y = 0; y < s->h && colours < 64; y += 7) {
+        for (int x = 0; x < s->w && colours < 64; x += 7) {
+            const SDL_Color c = PixelAt(s, x, y);
+            const Uint32 key = (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+            bool known = false;
+            for (int i = 0; i < colours; ++i) known = known || seen[i] == key;
+            if (!known) seen[colours++] = key;
+        }
+    }
+    if (colours < 16) return Fail("screenshot looks blank: " + std::to_string(colours) + " colours");
+
+    // The title's white strokes lie inside the title rectangle, and only there
+    // within the top of the panel.
+    const engine::Rect t = engine::test::DemoScene::kTitleRect;
+    const engine::Rect p = engine::test::DemoScene::kPanelRect;
+    int inside = 0;
+    int outside = 0;
+    for (int y = static_cast<int>(t.y) - 10; y < static_cast<int>(p.yMax()); ++y) {
+        for (int x = static_cast<int>(p.x); x < static_cast<int>(p.xMax()); ++x) {
+            if (!NearWhite(PixelAt(s, x, y))) continue;
+            if (t.Contains({static_cast<float>(x), static_cast<float>(y)})) ++inside;
+            else ++outside;
+        }
+    }
+    SDL_FreeSurface(s);
+    if (inside < 150) return Fail("too few text pixels in the title rectangle: " + std::to_string(inside));
+    if (outside > 0) return Fail("text pixels outside the title rectangle: " + std::to_string(outside));
+    return 0;
+}
+
+int CheckResizedShot(const std::filesystem::path& file) {
+    SDL_Surface* s = IMG_Load(file.string().c_str());
+    if (s == nullptr) return Fail("cannot read " + file.string());
+    const bool ok = s->w == 960 && s->h == 540;
+    SDL_FreeSurface(s);
+    return ok ? 0 : Fail("resized screenshot is not 960x540");
+}
+
+int RunChecks(const Args& a) {
+    engine::Engine engine;
+    engine::test::DemoScene::Build(a.boxes);
+    Script& script = engine::GameObject::Create("Script").AddComponent<Script>();
+
+    engine::sdl::WindowOptions o;
+    o.software = true;
+    o.audio = false;
+    o.framesPerSecond = 0.0;
+    const auto boxShot = a.out / "message_box.png";
+    const auto resizedShot = a.out / "message_box_resized.png";
+    o.screenshots = {{5, boxShot}, {18, resizedShot}};
+    const auto rc = engine::sdl::RunWindowed(engine, o);
+    if (!rc) {
+        std::fprintf(stderr, "SKIP: no display for a window\n");
+        return kSkip;
+    }
+    if (*rc != 0) return Fail("the run failed");
+    if (script.clicks != 1) return Fail("the tap clicked OK " + std::to_string(script.clicks) + " times");
+    if (script.widthAfterResize != 960) return Fail("the screen width did not follow the window");
+    // IMG_Load needs the image library again after the run closed it.
+    IMG_Init(IMG_INIT_PNG);
+    if (int r = CheckBoxShot(boxShot)) return r;
+    if (int r = CheckResizedShot(resizedShot)) return r;
+    std::printf("window checks: 1 passed, 0 failed\n");
+    return 0;
+}
+
+int MeasureFps(const Args& a) {
+    engine::Engine engine;
+    engine::test::DemoScene::Build(a.boxes, a.ui);
+    engine::sdl::WindowOptions o;
+    o.software = true;
+    o.audio = false;
+    o.framesPerSecond = 0.0;  // as fast as it draws
+    o.quitAfterSeconds = a.fpsSeconds;
+    const auto rc = engine::sdl::RunWindowed(engine, o);
+    if (!rc) return kSkip;
+    const double fps = static_cast<double>(engine.frameCount()) / engine.realtimeSinceStartup();
+    std::printf("fps: %.1f (%d boxes, %s, %lld frames)\n", fps, a.boxes, a.ui ? "with the box" : "map only",
+                static_cast<long long>(engine.frameCount()));
+    return *rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) a.out = argv[++i];
+        else if (arg == "--fps" && i + 1 < argc) a.fpsSeconds = std::atof(argv[++i]);
+        else if (arg == "--boxes" && i + 1 < argc) a.boxes = std::atoi(argv[++i]);
+        else if (arg == "--no-ui") a.ui = false;
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
+            return 2;
+        }
+    }
+    return a.fpsSeconds > 0.0 ? MeasureFps(a) : RunChecks(a);
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a window program on a private X server on a free display; exits 77
+# (the test is skipped) when no X server can be started.
+set -uo pipefail
+if [ -n "${DISPLAY:-}" ] && [ "${KORVANE_FORCE_XVFB:-0}" != 1 ]; then
+    exec "$@"
+fi
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed" >&2
+    exit 77
+fi
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+cleanup() {
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$tmp/display" ]; then
+    echo "SKIP: Xvfb did not start: $(tail -n 3 "$tmp/xvfb.log")" >&2
+    exit 77
+fi
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+"$@"
