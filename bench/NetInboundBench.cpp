@@ -62,6 +62,7 @@ class Sender {
 
 struct Rates {
     double client = 0;
+    double clientSpin = 0;
     double bareFramed = 0;
     double bareBulk = 0;
 } rates;
@@ -72,7 +73,10 @@ void Report(benchmark::State& state, double seconds, double& rate) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrames * kFrameSize));
 }
 
+// Arg 0: the main thread drains again as soon as it can (the worst case for the
+// queue's lock). Arg N > 0: it drains once every N microseconds, as a frame loop does.
 void BM_ClientInbound(benchmark::State& state) {
+    const auto frameGap = std::chrono::microseconds(state.range(0));
     double seconds = 0;
     for (auto _ : state) {
         Sender sender;
@@ -86,15 +90,19 @@ void BM_ClientInbound(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         BrindleNet net(queue);
         net.Connect("127.0.0.1", sender.Port());
-        // The frame loop: drain completely, then go on to the next frame.
         while (handled < kFrames) {
             while (auto pkg = queue.TryDequeue()) notify.DoCallBack(*pkg);
-            std::this_thread::yield();  // the next frame
+            if (frameGap.count() > 0) {
+                std::this_thread::sleep_for(frameGap);
+            } else {
+                std::this_thread::yield();
+            }
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         net.DisConnect();
     }
-    Report(state, seconds / static_cast<double>(state.iterations()), rates.client);
+    Report(state, seconds / static_cast<double>(state.iterations()),
+           frameGap.count() > 0 ? rates.client : rates.clientSpin);
 }
 
 template <bool Framed>
@@ -135,7 +143,7 @@ void BM_BareAsioBulkRead(benchmark::State& state) {
     BareAsioRead<false>(state, rates.bareBulk);
 }
 
-BENCHMARK(BM_ClientInbound)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ClientInbound)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_BareAsioFramedRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_BareAsioBulkRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
@@ -146,9 +154,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (rates.client > 0 && rates.bareFramed > 0 && rates.bareBulk > 0) {
-        std::printf("client / bare framed read: %.2f\nclient / bare bulk read:   %.2f\n",
-                    rates.client / rates.bareFramed, rates.client / rates.bareBulk);
+    if (rates.client > 0 && rates.clientSpin > 0 && rates.bareFramed > 0 && rates.bareBulk > 0) {
+        std::printf("client (1 ms frames) / bare framed read: %.2f\n", rates.client / rates.bareFramed);
+        std::printf("client (spinning)    / bare framed read: %.2f\n", rates.clientSpin / rates.bareFramed);
+        std::printf("client (1 ms frames) / bare bulk read:   %.2f\n", rates.client / rates.bareBulk);
     }
     return 0;
 }

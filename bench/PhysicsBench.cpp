@@ -77,7 +77,8 @@ void BM_1000BoxCastsAgainst2000Boxes(benchmark::State& state) {
     std::vector<Cast> casts;
     for (int i = 0; i < 1000; ++i) {
         const float a = angle(arena.rng);
-        casts.push_back({Vector3(pos(arena.rng), 8.0f, pos(arena.rng)), Vector3(std::sin(a), 0.0f, std::cos(a))});
+        casts.push_back(
+            {Vector3(pos(arena.rng), 8.0f, pos(arena.rng)), Vector3(std::sin(a), 0.0f, std::cos(a))});
     }
     const std::uint32_t mask = engine::LayerMask::GetMask("Static");
     int hits = 0;

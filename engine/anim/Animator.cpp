@@ -1,11 +1,13 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/StateMachineBehaviourRegistry.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Log.h"
 
@@ -63,11 +65,21 @@ Animator::Value& Animator::Slot(std::string_view name, AnimatorParameterType typ
     return it->second;
 }
 
-void Animator::SetInteger(std::string_view n, int value) { Slot(n, AnimatorParameterType::Int).i = value; }
-void Animator::SetBool(std::string_view n, bool value) { Slot(n, AnimatorParameterType::Bool).b = value; }
-void Animator::SetFloat(std::string_view n, float value) { Slot(n, AnimatorParameterType::Float).f = value; }
-void Animator::SetTrigger(std::string_view n) { Slot(n, AnimatorParameterType::Trigger).b = true; }
-void Animator::ResetTrigger(std::string_view n) { Slot(n, AnimatorParameterType::Trigger).b = false; }
+void Animator::SetInteger(std::string_view n, int value) {
+    Slot(n, AnimatorParameterType::Int).i = value;
+}
+void Animator::SetBool(std::string_view n, bool value) {
+    Slot(n, AnimatorParameterType::Bool).b = value;
+}
+void Animator::SetFloat(std::string_view n, float value) {
+    Slot(n, AnimatorParameterType::Float).f = value;
+}
+void Animator::SetTrigger(std::string_view n) {
+    Slot(n, AnimatorParameterType::Trigger).b = true;
+}
+void Animator::ResetTrigger(std::string_view n) {
+    Slot(n, AnimatorParameterType::Trigger).b = false;
+}
 
 int Animator::GetInteger(std::string_view n) const {
     const Value* v = Find(n);
@@ -94,8 +106,12 @@ AnimatorStateInfo Animator::Info(int state, float time) const {
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const { return Info(current_, time_); }
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo() const { return Info(next_, nextTime_); }
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const {
+    return Info(current_, time_);
+}
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo() const {
+    return Info(next_, nextTime_);
+}
 
 template <class Fn>
 bool Animator::EachBehaviour(int state, Fn&& fn) {
@@ -112,7 +128,37 @@ bool Animator::EachBehaviour(int state, Fn&& fn) {
 
 void Animator::Enter(int state) {
     const AnimatorStateInfo info = Info(state, 0.0f);
-    EachBehaviour(state, [&](StateMachineBehaviour& b) { b.OnStateEnter(*this, info); });
+    if (EachBehaviour(state, [&](StateMachineBehaviour& b) { b.OnStateEnter(*this, info); })) {
+        FireEvents(state, 0.0f, 0.0f, true);
+    }
+}
+
+bool Animator::FireEvents(int state, float from, float to, bool inclusive) {
+    if (controller_ == nullptr || state < 0 || to < from) return true;
+    const auto keep = controller_;  // a receiver may swap the controller
+    const AnimatorStateDef& def = keep->states()[static_cast<std::size_t>(state)];
+    if (def.events.empty()) return true;
+    const Handle<Animator> self(this);
+    // A looping clip passes each event once per play; a one-shot only once.
+    const float firstPlay = def.loop ? std::floor(from) : 0.0f;
+    const float lastPlay = def.loop ? std::floor(to) : 0.0f;
+    for (float play = firstPlay; play <= lastPlay; play += 1.0f) {
+        for (const AnimationEvent& e : def.events) {
+            const float at = play + e.time;
+            const bool after = inclusive ? at >= from : at > from;
+            if (!after || at > to) continue;
+            std::vector<Handle<Component>> targets;
+            for (const auto& c : gameObject().components()) {
+                if (dynamic_cast<AnimationEventReceiver*>(c.get()) != nullptr) targets.emplace_back(c.get());
+            }
+            for (auto& h : targets) {
+                auto* r = dynamic_cast<AnimationEventReceiver*>(h.Get());
+                if (r != nullptr) Engine::Guarded([&] { r->OnAnimationEvent(*this, e); });
+                if (!self) return false;
+            }
+        }
+    }
+    return true;
 }
 
 void Animator::Exit(int state, float time) {
@@ -128,12 +174,24 @@ bool Animator::Holds(const AnimatorTransition& t) const {
         const float number = v->type == AnimatorParameterType::Float ? v->f : static_cast<float>(v->i);
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = v->b; break;
-            case AnimatorConditionMode::IfNot: ok = !v->b; break;
-            case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = number < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v->i == static_cast<int>(c.threshold); break;
-            case AnimatorConditionMode::NotEqual: ok = v->i != static_cast<int>(c.threshold); break;
+            case AnimatorConditionMode::If:
+                ok = v->b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = !v->b;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = number > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = number < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = v->i == static_cast<int>(c.threshold);
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = v->i != static_cast<int>(c.threshold);
+                break;
         }
         if (!ok) return false;
     }
@@ -183,18 +241,28 @@ void Animator::StartTransition(const AnimatorTransition& t) {
 void Animator::Tick(float dt) {
     if (controller_ == nullptr) return;
     const Handle<Animator> self(this);
-    const auto& states = controller_->states();
+    // Callbacks may destroy the animator or give it another controller;
+    // either ends this update.
+    const auto keep = controller_;
+    const auto gone = [&] { return !self || controller_ != keep; };
+    const auto& states = keep->states();
     const auto rate = [&](int s) { return speed * states[static_cast<std::size_t>(s)].speed; };
     if (current_ < 0) {
         current_ = controller_->defaultState();
         time_ = 0.0f;
         Enter(current_);
     } else {
+        const float before = time_;
         time_ += dt * rate(current_);
+        const float length = states[static_cast<std::size_t>(current_)].length;
+        if (!FireEvents(current_, before / length, time_ / length, false) || gone()) return;
         if (next_ >= 0) {
+            const float nextBefore = nextTime_;
             nextTime_ += dt * rate(next_);
+            const float nextLength = states[static_cast<std::size_t>(next_)].length;
+            if (!FireEvents(next_, nextBefore / nextLength, nextTime_ / nextLength, false) || gone()) return;
             transitionLeft_ -= dt;
-            if (transitionLeft_ <= 0.0f) {
+            if (next_ >= 0 && transitionLeft_ <= 0.0f) {
                 const int from = current_;
                 const float fromTime = time_;
                 current_ = next_;
@@ -204,12 +272,12 @@ void Animator::Tick(float dt) {
             }
         }
     }
-    if (!self || controller_ == nullptr || current_ < 0) return;
+    if (gone() || current_ < 0) return;
     if (next_ < 0) {
         const int t = Choose();
-        if (t >= 0) StartTransition(controller_->transitions()[static_cast<std::size_t>(t)]);
+        if (t >= 0) StartTransition(keep->transitions()[static_cast<std::size_t>(t)]);
     }
-    if (!self || controller_ == nullptr || current_ < 0) return;
+    if (gone() || current_ < 0) return;
     const AnimatorStateInfo now = Info(current_, time_);
     const int following = next_;
     if (!EachBehaviour(current_, [&](StateMachineBehaviour& b) { b.OnStateUpdate(*this, now); })) return;

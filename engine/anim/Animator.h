@@ -28,10 +28,14 @@ class AnimatorSystem;
 // state(s) with their normalised time. Triggers are used up by the
 // transition that reads them.
 //
+// Animation events of a state fire when its normalised time passes theirs
+// (each loop again; time 0 on entry), on every AnimationEventReceiver
+// component of the animator's object.
+//
 // Parameters read back what was written; writing one the controller does
 // not declare logs a warning once and is still kept.
 class Animator final : public Component {
-public:
+  public:
     ~Animator() override;
 
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
@@ -91,7 +95,7 @@ public:
     // Makes "Animator" known to layouts ("controller" is a resource path).
     static void Register();
 
-private:
+  private:
     friend class AnimatorSystem;
 
     struct Value {
@@ -109,6 +113,9 @@ private:
     void StartTransition(const AnimatorTransition& t);
     void Enter(int state);
     void Exit(int state, float time);
+    // Events of the state whose time lies in (from, to] of normalised time
+    // ([from, to] when inclusive); false once this animator is gone.
+    bool FireEvents(int state, float from, float to, bool inclusive);
     AnimatorStateInfo Info(int state, float time) const;
     // Calls fn on the state's behaviours; false once this animator is gone.
     template <class Fn>

@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -12,7 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& why) { throw std::runtime_error(why); }
+[[noreturn]] void Fail(const std::string& why) {
+    throw std::runtime_error(why);
+}
 
 std::string Text(const json& j, const char* key) {
     if (!j.contains(key) || !j[key].is_string()) Fail(std::string("missing text \"") + key + "\"");
@@ -43,7 +46,8 @@ AnimatorParameter ReadParameter(const json& j) {
     } else if (type == "int") {
         p.type = AnimatorParameterType::Int;
         if (j.contains("default")) {
-            if (!j["default"].is_number_integer()) Fail("parameter " + p.name + ": default is not an integer");
+            if (!j["default"].is_number_integer())
+                Fail("parameter " + p.name + ": default is not an integer");
             p.defaultInt = j["default"].get<int>();
         }
     } else if (type == "bool" || type == "trigger") {
@@ -74,6 +78,20 @@ AnimatorStateDef ReadState(const json& j) {
             }
             s.behaviours.push_back(std::move(spec));
         }
+    }
+    if (j.contains("events")) {
+        if (!j["events"].is_array()) Fail("state " + s.name + ": events is not a list");
+        for (const json& e : j["events"]) {
+            AnimationEvent ev;
+            ev.function = Text(e, "function");
+            ev.time = Number(e, "time", 0.0f);
+            if (ev.time < 0.0f || ev.time > 1.0f) Fail("event " + ev.function + ": time must be within 0..1");
+            if (e.contains("parameter")) ev.stringParameter = Text(e, "parameter");
+            ev.state = s.name;
+            s.events.push_back(std::move(ev));
+        }
+        std::stable_sort(s.events.begin(), s.events.end(),
+                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
     return s;
 }
@@ -128,10 +146,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
         c->name_ = std::move(name);
         for (const json& p : root.value("parameters", json::array())) {
             AnimatorParameter param = ReadParameter(p);
-            if (c->FindParameter(param.name) != nullptr) Fail("parameter " + param.name + " is declared twice");
+            if (c->FindParameter(param.name) != nullptr)
+                Fail("parameter " + param.name + " is declared twice");
             c->parameters_.push_back(std::move(param));
         }
-        if (!root.contains("states") || !root["states"].is_array() || root["states"].empty()) Fail("no states");
+        if (!root.contains("states") || !root["states"].is_array() || root["states"].empty())
+            Fail("no states");
         for (const json& s : root["states"]) {
             AnimatorStateDef state = ReadState(s);
             if (c->FindState(state.name) >= 0) Fail("state " + state.name + " is declared twice");
@@ -161,11 +181,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
                 cond.threshold = Number(cj, "threshold", 0.0f);
                 const AnimatorParameter* p = c->FindParameter(cond.parameter);
                 if (p == nullptr) Fail("condition on unknown parameter " + cond.parameter);
-                if (!ModeFits(cond.mode, p->type)) Fail("condition mode does not fit parameter " + cond.parameter);
+                if (!ModeFits(cond.mode, p->type))
+                    Fail("condition mode does not fit parameter " + cond.parameter);
                 tr.conditions.push_back(std::move(cond));
             }
             // Without conditions or exit time it would fire on every update.
-            if (tr.conditions.empty() && !tr.hasExitTime) Fail("transition " + from + " -> " + to + " can never wait");
+            if (tr.conditions.empty() && !tr.hasExitTime)
+                Fail("transition " + from + " -> " + to + " can never wait");
             c->transitions_.push_back(std::move(tr));
         }
         return c;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/AnimationEvent.h"
+
 namespace engine {
 
 struct ResourceFile;
@@ -33,8 +35,8 @@ struct AnimatorTransition {
     int to = 0;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalised time of the source state
-    float duration = 0.0f;  // seconds during which the source still updates
+    float exitTime = 1.0f;             // normalised time of the source state
+    float duration = 0.0f;             // seconds during which the source still updates
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
@@ -49,13 +51,15 @@ struct AnimatorStateDef {
     bool loop = false;
     float speed = 1.0f;
     std::vector<AnimatorBehaviourSpec> behaviours;
+    std::vector<AnimationEvent> events;  // by time
 };
 
 // A state machine asset, shared by every animator that uses it:
 //   {"parameters": [{"name": "OpState", "type": "int", "default": 0}, ...],
 //    "defaultState": "Idle",
 //    "states": [{"name": "Idle", "length": 1.0, "loop": true, "speed": 1,
-//                "behaviours": [{"type": "OpBehaviour", "fields": {...}}]}],
+//                "behaviours": [{"type": "OpBehaviour", "fields": {...}}],
+//                "events": [{"time": 1.0, "function": "LogoAnimeDone", "parameter": ""}]}],
 //    "transitions": [{"from": "Idle" | "Any", "to": "Walk",
 //                     "conditions": [{"parameter": "IsMove", "mode": "If"},
 //                                    {"parameter": "OpState", "mode": "Equals", "threshold": 2}],
@@ -63,7 +67,7 @@ struct AnimatorStateDef {
 // Parameter types: "float", "int", "bool", "trigger". Modes: "If", "IfNot"
 // (bool, trigger), "Greater", "Less" (int, float), "Equals", "NotEqual" (int).
 class AnimatorController {
-public:
+  public:
     // Null, with the reason in *error, when the text is not a valid controller.
     static std::shared_ptr<AnimatorController> Parse(std::string_view json, std::string name,
                                                      std::string* error = nullptr);
@@ -80,7 +84,7 @@ public:
     int FindState(std::string_view name) const;
     const AnimatorParameter* FindParameter(std::string_view name) const;
 
-private:
+  private:
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorStateDef> states_;

@@ -13,7 +13,7 @@ class Engine;
 // Updates every live animator once per frame in the animate phase (after
 // timers and routines, before LateUpdate), in the order they became live.
 class AnimatorSystem final : public EngineModule {
-public:
+  public:
     ~AnimatorSystem() override;
 
     // The system of that engine, added on first use; also makes "Animator"
@@ -23,7 +23,7 @@ public:
     void OnAnimate(float dt) override;
     std::size_t animatorCount() const { return animators_.size(); }
 
-private:
+  private:
     friend class Animator;
     void Add(Animator& a);
     void Remove(Animator& a);

@@ -11,7 +11,7 @@ class Animator;
 // Hooks run in the animate phase. Reach the object through
 // animator.gameObject().
 class StateMachineBehaviour {
-public:
+  public:
     StateMachineBehaviour() = default;
     virtual ~StateMachineBehaviour() = default;
     StateMachineBehaviour(const StateMachineBehaviour&) = delete;

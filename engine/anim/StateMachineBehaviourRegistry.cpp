@@ -8,7 +8,8 @@ namespace {
 
 struct Entry {
     std::function<std::unique_ptr<StateMachineBehaviour>()> create;
-    std::vector<std::pair<std::string, std::function<void(StateMachineBehaviour&, const nlohmann::json&)>>> fields;
+    std::vector<std::pair<std::string, std::function<void(StateMachineBehaviour&, const nlohmann::json&)>>>
+        fields;
 };
 
 std::map<std::string, Entry, std::less<>>& Table() {
@@ -23,7 +24,9 @@ void StateMachineBehaviourRegistry::Add(std::string name, Factory create,
     Table()[std::move(name)] = Entry{std::move(create), std::move(fields)};
 }
 
-bool StateMachineBehaviourRegistry::Has(std::string_view name) { return Table().find(name) != Table().end(); }
+bool StateMachineBehaviourRegistry::Has(std::string_view name) {
+    return Table().find(name) != Table().end();
+}
 
 std::unique_ptr<StateMachineBehaviour> StateMachineBehaviourRegistry::Create(std::string_view name,
                                                                              const nlohmann::json& fields,

@@ -19,7 +19,7 @@ namespace engine {
 //   b.Field("trailEffectTime", &AttackBeHaviour::trailEffectTime);
 template <class T>
 class BehaviourFieldBinder {
-public:
+  public:
     using Setter = std::function<void(StateMachineBehaviour&, const nlohmann::json&)>;
 
     template <class V>
@@ -32,7 +32,7 @@ public:
 
     std::vector<std::pair<std::string, Setter>> Take() { return std::move(slots_); }
 
-private:
+  private:
     // Behaviours live in an asset, outside any layout: no object paths.
     struct NullResolver final : RefResolver {
         GameObject* Resolve(std::string_view /*path*/) const override { return nullptr; }
@@ -48,14 +48,15 @@ private:
 // Behaviour types an animator asset may name. Register each game type once,
 // before the first animator that uses it wakes.
 class StateMachineBehaviourRegistry {
-public:
+  public:
     template <class T>
     static void Register(std::string name, std::function<void(BehaviourFieldBinder<T>&)> bind = nullptr) {
         static_assert(std::is_base_of_v<StateMachineBehaviour, T> && std::is_default_constructible_v<T>,
                       "behaviours derive from engine::StateMachineBehaviour and are default-constructible");
         BehaviourFieldBinder<T> binder;
         if (bind) bind(binder);
-        Add(std::move(name), [] { return std::make_unique<T>(); }, binder.Take());
+        Add(
+            std::move(name), [] { return std::make_unique<T>(); }, binder.Take());
     }
 
     static bool Has(std::string_view name);
@@ -65,7 +66,7 @@ public:
     static std::unique_ptr<StateMachineBehaviour> Create(std::string_view name, const nlohmann::json& fields,
                                                          std::string* error);
 
-private:
+  private:
     using Factory = std::function<std::unique_ptr<StateMachineBehaviour>()>;
     using Setter = std::function<void(StateMachineBehaviour&, const nlohmann::json&)>;
     static void Add(std::string name, Factory create, std::vector<std::pair<std::string, Setter>> fields);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -9,10 +10,11 @@ namespace engine {
 
 // One sound start as the backend is told of it.
 struct AudioPlay {
-    InstanceId source = 0;  // the AudioSource's instance id
-    std::string clip;       // the clip's name ("click")
-    std::string clipPath;   // its resource path ("Sounds/click")
-    Vector3 position{0.0f};  // the source's world position when it starts
+    InstanceId source = 0;       // the AudioSource's instance id
+    std::string clip;            // the clip's name ("click")
+    std::string clipPath;        // its resource path ("Sounds/click")
+    std::filesystem::path file;  // the sound file, when the clip came from one
+    Vector3 position{0.0f};      // the source's world position when it starts
     bool positional = false;
     bool loop = false;
     float volume = 1.0f;
@@ -21,7 +23,7 @@ struct AudioPlay {
 
 // Where sound goes: a device (later, in the window backend) or a recorder.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void Play(const AudioPlay& play) = 0;
     virtual void Stop(InstanceId source) = 0;

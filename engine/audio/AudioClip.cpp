@@ -12,7 +12,8 @@ namespace {
 
 std::uint32_t U32(std::string_view b, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -28,7 +29,11 @@ std::uint64_t U64(std::string_view b, std::size_t at) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::string path, int frequency, int channels, long long samples)
-    : name_(std::move(name)), path_(std::move(path)), frequency_(frequency), channels_(channels), samples_(samples) {}
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      frequency_(frequency),
+      channels_(channels),
+      samples_(samples) {}
 
 float AudioClip::length() const {
     return frequency_ > 0 ? static_cast<float>(static_cast<double>(samples_) / frequency_) : 0.0f;
@@ -54,8 +59,9 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view b, std::string na
         } else if (id == "data") {
             if (channels <= 0 || rate <= 0 || blockAlign <= 0) return nullptr;
             const std::uint64_t present = std::min<std::uint64_t>(size, b.size() - body);
-            return std::make_shared<AudioClip>(std::move(name), std::move(path), rate, channels,
-                                               static_cast<long long>(present / static_cast<unsigned>(blockAlign)));
+            return std::make_shared<AudioClip>(
+                std::move(name), std::move(path), rate, channels,
+                static_cast<long long>(present / static_cast<unsigned>(blockAlign)));
         }
         at = body + static_cast<std::size_t>(size) + (size & 1u);
     }
@@ -74,7 +80,8 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string_view b, std::string na
     const int rate = static_cast<int>(U32(b, packet + 12));
     if (channels <= 0 || rate <= 0) return nullptr;
     std::uint64_t granule = 0;
-    for (std::size_t at = b.rfind("OggS"); at != std::string_view::npos; at = at == 0 ? std::string_view::npos : b.rfind("OggS", at - 1)) {
+    for (std::size_t at = b.rfind("OggS"); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : b.rfind("OggS", at - 1)) {
         if (at + kHeader > b.size() || b[at + 4] != 0) continue;
         const std::uint64_t g = U64(b, at + 6);
         if (g != ~std::uint64_t{0}) {
@@ -90,8 +97,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const ResourceFile& file) {
     const std::string bytes = file.ReadAll();
     std::string name = file.file.stem().string();
     const std::string ext = file.file.extension().string();
-    std::shared_ptr<AudioClip> clip = ext == ".ogg" ? FromOgg(bytes, name, file.path) : FromWav(bytes, name, file.path);
-    if (clip == nullptr) Log::Error("unreadable audio file: " + file.file.string());
+    std::shared_ptr<AudioClip> clip =
+        ext == ".ogg" ? FromOgg(bytes, name, file.path) : FromWav(bytes, name, file.path);
+    if (clip == nullptr) {
+        Log::Error("unreadable audio file: " + file.file.string());
+        return nullptr;
+    }
+    clip->SetFile(file.file);
     return clip;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ struct ResourceFile;
 // A sound by resource path ("Sounds/click"). Only what playback decisions
 // need is read from the file: format facts and the length.
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, std::string path, int frequency, int channels, long long samples);
 
     // The file name without folder or extension ("click").
@@ -22,6 +23,10 @@ public:
     int channels() const { return channels_; }
     long long samples() const { return samples_; }  // per channel
     float length() const;
+    // The file it was read from (empty for a clip made in code), for a
+    // device backend to decode.
+    const std::filesystem::path& file() const { return file_; }
+    void SetFile(std::filesystem::path file) { file_ = std::move(file); }
 
     // Resources loader for ".wav" and ".ogg"; a file it cannot read loads
     // as nothing, with an error line.
@@ -31,12 +36,13 @@ public:
     static std::shared_ptr<AudioClip> FromOgg(std::string_view bytes, std::string name, std::string path);
     static void RegisterLoader();
 
-private:
+  private:
     std::string name_;
     std::string path_;
     int frequency_;
     int channels_;
     long long samples_;
+    std::filesystem::path file_;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@ AudioListener* AudioListener::Active() {
     return nullptr;
 }
 
-void AudioListener::Register() { ComponentRegistry::Register<AudioListener>("AudioListener"); }
+void AudioListener::Register() {
+    ComponentRegistry::Register<AudioListener>("AudioListener");
+}
 
 }  // namespace engine

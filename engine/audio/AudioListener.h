@@ -7,7 +7,7 @@ namespace engine {
 // Where the player hears from. With several live listeners the first one
 // created counts.
 class AudioListener final : public Component {
-public:
+  public:
     // The first live listener, or null.
     static AudioListener* Active();
     // Makes "AudioListener" known to layouts.

@@ -96,6 +96,7 @@ void AudioSource::Emit(double startTime, const AudioClip& c, float scale, bool l
     p.source = GetInstanceID();
     p.clip = c.name();
     p.clipPath = c.path();
+    p.file = c.file();
     p.position = transform().position();
     p.positional = positional();
     p.loop = looping;
@@ -109,7 +110,9 @@ void AudioSource::OnEnable() {
 }
 
 // The familiar rule: a source that stops being live falls silent.
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Register() {
     ComponentRegistry::Register<AudioSource>("AudioSource", [](FieldBinder<AudioSource>& b) {

@@ -14,7 +14,7 @@ class AudioSystem;
 // isPlaying holds from Play (or PlayDelayed) until Stop, or for a clip that
 // does not loop until its length has passed on the game clock.
 class AudioSource final : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     bool playOnAwake = true;
     bool loop = false;
@@ -41,7 +41,7 @@ public:
     // Makes "AudioSource" known to layouts ("clip" is a resource path).
     static void Register();
 
-private:
+  private:
     friend class AudioSystem;
     bool CanPlay(const char* what) const;
     void Emit(double startTime);

@@ -30,9 +30,13 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend != nullptr ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
 }
 
-HeadlessAudioBackend* AudioSystem::recorder() { return dynamic_cast<HeadlessAudioBackend*>(backend_.get()); }
+HeadlessAudioBackend* AudioSystem::recorder() {
+    return dynamic_cast<HeadlessAudioBackend*>(backend_.get());
+}
 
-void AudioSystem::Schedule(AudioSource& source) { delayed_.emplace_back(source); }
+void AudioSystem::Schedule(AudioSource& source) {
+    delayed_.emplace_back(source);
+}
 
 void AudioSystem::OnAnimate(float /*dt*/) {
     const double now = Time::timeAsDouble();

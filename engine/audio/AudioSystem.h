@@ -17,7 +17,7 @@ class HeadlessAudioBackend;
 // set), delayed starts and the listener's placement. Delayed starts and the
 // listener update run in the animate phase.
 class AudioSystem final : public EngineModule {
-public:
+  public:
     AudioSystem();
     ~AudioSystem() override;
 
@@ -33,7 +33,7 @@ public:
 
     void OnAnimate(float dt) override;
 
-private:
+  private:
     friend class AudioSource;
     void Schedule(AudioSource& source);
 

@@ -8,7 +8,7 @@ namespace engine {
 
 // Plays nothing; records every start and stop for tests.
 class HeadlessAudioBackend final : public AudioBackend {
-public:
+  public:
     void Play(const AudioPlay& play) override { plays_.push_back(play); }
     void Stop(InstanceId source) override { stops_.push_back(source); }
     void SetListener(const Vector3& position, const Quaternion& /*rotation*/) override {
@@ -23,7 +23,7 @@ public:
         stops_.clear();
     }
 
-private:
+  private:
     std::vector<AudioPlay> plays_;
     std::vector<InstanceId> stops_;
     Vector3 listenerPosition_{0.0f};

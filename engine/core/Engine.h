@@ -108,10 +108,6 @@ class Engine {
     friend class Transform;
     friend class SceneManager;
     friend class TemplateInstantiator;
-    friend class Routine;
-    friend struct WaitForSeconds;
-    friend struct NextFrame;
-    friend struct WaitUntil;
 
     struct Timer {
         Component* owner = nullptr;

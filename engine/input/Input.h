@@ -10,7 +10,7 @@ namespace engine {
 // Polling of the current engine's input (all false / empty when the engine
 // has no input module).
 class Input {
-public:
+  public:
     // The key went down this frame.
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);

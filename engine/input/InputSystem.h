@@ -15,9 +15,10 @@ class Engine;
 
 // Collects raw events from a backend (any thread) and turns them into the
 // state of one frame at the start of that frame's input phase: a key pushed
-// down before frame N's input phase "went down" in frame N only.
+// down before frame N's input phase "went down" in frame N only. Backends
+// push typed characters as text and editing keys (Backspace, Return) as keys.
 class InputSystem final : public EngineModule {
-public:
+  public:
     // The engine's input module, added when missing.
     static InputSystem& Of(Engine& engine);
     // The current engine's input module; null without engine or module.
@@ -53,7 +54,7 @@ public:
 
     void OnInput() override { EnsureFrame(); }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> frame_;

@@ -10,7 +10,7 @@ namespace engine {
 // Planes particles bounce off: each slot is a transform whose up axis is the
 // plane's normal through its position.
 class ParticleCollision {
-public:
+  public:
     bool enabled = false;
     float bounce = 1.0f;  // share of the normal speed kept
 
@@ -20,7 +20,7 @@ public:
     void SetPlane(int index, Transform* plane);
     int planeCount() const { return static_cast<int>(planes_.size()); }
 
-private:
+  private:
     std::vector<Handle<Transform>> planes_;
 };
 

@@ -29,7 +29,9 @@ void ParticleSystem::Stop() {
     emitting_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     out = particles_;
@@ -106,7 +108,9 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Register() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem", [](FieldBinder<ParticleSystem>& b) {

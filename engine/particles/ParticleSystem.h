@@ -18,7 +18,7 @@ namespace engine {
 // and counts as playing until its last particle is gone. Stop ends emission
 // and playing at once; live particles fade out (Clear removes them).
 class ParticleSystem final : public Component {
-public:
+  public:
     float duration = 5.0f;
     bool loop = true;
     bool playOnAwake = true;
@@ -54,7 +54,7 @@ public:
     // Makes "ParticleSystem" known to layouts.
     static void Register();
 
-private:
+  private:
     void Emit(int count);
     void Collide(Particle& p) const;
 

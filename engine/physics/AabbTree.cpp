@@ -21,7 +21,8 @@ void AabbTree::Build(const std::vector<Bounds>& boxes) {
     nodes_.clear();
     items_.resize(boxes.size());
     centres_.resize(boxes.size());
-    for (std::size_t i = 0; i < boxes.size(); ++i) centres_[i] = {boxes[i].center, static_cast<std::int32_t>(i)};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        centres_[i] = {boxes[i].center, static_cast<std::int32_t>(i)};
     if (boxes.empty()) return;
     nodes_.reserve(2 * boxes.size() / kLeafSize + 2);
     BuildRange(0, static_cast<std::int32_t>(boxes.size()));
@@ -91,7 +92,8 @@ std::int32_t AabbTree::BuildRange(std::int32_t first, std::int32_t count) {
     return index;
 }
 
-float AabbTree::RayEntry(const Vector3& origin, const Vector3& invDirection, const Vector3& lo, const Vector3& hi) {
+float AabbTree::RayEntry(const Vector3& origin, const Vector3& invDirection, const Vector3& lo,
+                         const Vector3& hi) {
     float enter = -kInfinity;
     float exit = kInfinity;
     for (int a = 0; a < 3; ++a) {

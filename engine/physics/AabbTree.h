@@ -11,7 +11,7 @@ namespace engine {
 // A bounding-volume tree over a list of boxes, rebuilt from scratch; it keeps
 // trigger pairs and casts well below all-pairs work.
 class AabbTree {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // Items are referred to by their index in boxes.
@@ -45,7 +45,7 @@ public:
     std::uint64_t tests() const { return tests_; }
     void ResetTests() { tests_ = 0; }
 
-private:
+  private:
     struct Node {
         Vector3 lo{0.0f};
         Vector3 hi{0.0f};

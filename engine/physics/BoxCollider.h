@@ -9,7 +9,7 @@ namespace engine {
 // scale. The object's rotation is ignored; the box stays aligned with the
 // world axes.
 class BoxCollider final : public Collider {
-public:
+  public:
     const Vector3& center() const { return center_; }
     void SetCenter(const Vector3& c);
     const Vector3& size() const { return size_; }
@@ -20,7 +20,7 @@ public:
     // Makes "BoxCollider" known to layouts.
     static void Register();
 
-private:
+  private:
     Vector3 center_{0.0f};
     Vector3 size_{1.0f};
 };

@@ -12,7 +12,7 @@ class PhysicsWorld;
 // Base of the shapes the physics world knows. A collider takes part in
 // trigger pairs and casts while it is live (enabled, object active).
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     // Solid colliders block casts; a trigger reports enter and exit with
@@ -25,11 +25,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // Shape changes must reach the broad phase before the next query.
     void MarkShapeChanged();
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     std::size_t slot_ = 0;

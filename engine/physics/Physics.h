@@ -10,14 +10,14 @@ namespace engine {
 // Queries on the current engine's physics world; with no world they find
 // nothing. See PhysicsWorld for the rules.
 class Physics {
-public:
+  public:
     static bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                         RaycastHit& hit, float maxDistance = PhysicsWorld::kUnlimited,
                         std::uint32_t layerMask = PhysicsWorld::kAllLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                             std::uint32_t layerMask = PhysicsWorld::kAllLayers,
-                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    static std::vector<Collider*> OverlapBox(
+        const Vector3& center, const Vector3& halfExtents, std::uint32_t layerMask = PhysicsWorld::kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     static void SyncTransforms();
 };
 

@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool OnLayer(const Collider& c, std::uint32_t mask) {
     const int layer = c.gameObject().layer();
@@ -57,7 +59,9 @@ PhysicsWorld* PhysicsWorld::Current() {
     return e != nullptr ? e->GetModule<PhysicsWorld>() : nullptr;
 }
 
-void PhysicsWorld::OnFixedStep(float /*fixedDt*/) { Simulate(); }
+void PhysicsWorld::OnFixedStep(float /*fixedDt*/) {
+    Simulate();
+}
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.world_ == this) return;

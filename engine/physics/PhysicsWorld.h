@@ -44,7 +44,7 @@ enum class QueryTriggerInteraction { Ignore, Collide };
 // added, removed or resized. Call SyncTransforms after moving objects when
 // a query in the same frame must see the move.
 class PhysicsWorld final : public EngineModule {
-public:
+  public:
     static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
     static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 
@@ -80,7 +80,7 @@ public:
 
     void OnFixedStep(float fixedDt) override;
 
-private:
+  private:
     friend class Collider;
 
     struct Entry {

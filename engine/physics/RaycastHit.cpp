@@ -5,7 +5,11 @@
 
 namespace engine {
 
-GameObject* RaycastHit::gameObject() const { return collider != nullptr ? &collider->gameObject() : nullptr; }
-Transform* RaycastHit::transform() const { return collider != nullptr ? &collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+    return collider != nullptr ? &collider->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider != nullptr ? &collider->transform() : nullptr;
+}
 
 }  // namespace engine

@@ -22,8 +22,12 @@ std::mutex gMutex;
 std::vector<std::string> gOpened;
 std::atomic<bool> gLaunch{false};
 
-bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsAlnum(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+bool IsHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -169,8 +173,12 @@ bool Browser::OpenUrl(std::string_view url) {
     return true;
 }
 
-void Browser::SetLaunchEnabled(bool enabled) { gLaunch = enabled; }
-bool Browser::launchEnabled() { return gLaunch.load(); }
+void Browser::SetLaunchEnabled(bool enabled) {
+    gLaunch = enabled;
+}
+bool Browser::launchEnabled() {
+    return gLaunch.load();
+}
 
 std::vector<std::string> Browser::opened() {
     std::lock_guard lock(gMutex);

@@ -11,7 +11,7 @@ namespace engine {
 // the opener is started directly (no shell) with the address as its single
 // argument. Headless (the default) the address is recorded instead.
 class Browser {
-public:
+  public:
     // True when the address was accepted (opened, or recorded when headless).
     // A refused address writes a warning line and opens nothing.
     static bool OpenUrl(std::string_view url);

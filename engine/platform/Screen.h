@@ -6,7 +6,7 @@ namespace engine {
 // tests). Interface coordinates are screen pixels with the origin at the
 // lower-left corner and y growing upwards.
 class Screen {
-public:
+  public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
     // The sleep time-out value that keeps the display on.

@@ -52,7 +52,9 @@ void ForEachCodePoint(std::string_view text, Fn&& fn) {
     }
 }
 
-std::size_t UnitsOf(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
+std::size_t UnitsOf(char32_t cp) {
+    return cp > 0xFFFF ? 2 : 1;
+}
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace engine {
 // points are in pixels from the lower-left corner of the Screen, with z the
 // distance in front of the camera along its view axis.
 class Camera final : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -40,7 +40,7 @@ public:
     // Makes "Camera" known to layouts.
     static void Register();
 
-private:
+  private:
     Vector2 HalfView(float depth) const;  // half the view's width and height at that depth
 };
 

@@ -30,14 +30,18 @@ bool Material::HasColor(std::string_view property) const {
     return property == kMainColor || colors_.find(property) != colors_.end();
 }
 
-void Material::EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }
+void Material::EnableKeyword(std::string_view keyword) {
+    keywords_.emplace(keyword);
+}
 
 void Material::DisableKeyword(std::string_view keyword) {
     const auto it = keywords_.find(keyword);
     if (it != keywords_.end()) keywords_.erase(it);
 }
 
-bool Material::IsKeywordEnabled(std::string_view keyword) const { return keywords_.find(keyword) != keywords_.end(); }
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+    return keywords_.find(keyword) != keywords_.end();
+}
 
 Color Material::emission() const {
     return IsKeywordEnabled(kEmissionKeyword) ? GetColor(kEmissionColor) : kBlack;

@@ -12,7 +12,7 @@ namespace engine {
 // Surface settings of a renderer: a main colour ("_Color"), named colours
 // such as "_EmissionColor", and shader keywords such as "_EMISSION".
 class Material {
-public:
+  public:
     static constexpr std::string_view kMainColor = "_Color";
     static constexpr std::string_view kEmissionColor = "_EmissionColor";
     static constexpr std::string_view kEmissionKeyword = "_EMISSION";
@@ -32,7 +32,7 @@ public:
     // else black.
     Color emission() const;
 
-private:
+  private:
     std::map<std::string, Color, std::less<>> colors_;
     std::set<std::string, std::less<>> keywords_;
 };

@@ -7,10 +7,8 @@ namespace engine {
 void MeshRenderer::Register() {
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer", [](FieldBinder<MeshRenderer>& b) {
         b.Field("size", &MeshRenderer::size)
-            .Custom("color",
-                    [](MeshRenderer& r, const nlohmann::json& j, const RefResolver&) {
-                        r.material().color = detail::ReadColor(j);
-                    })
+            .Custom("color", [](MeshRenderer& r, const nlohmann::json& j,
+                                const RefResolver&) { r.material().color = detail::ReadColor(j); })
             .Custom("emissionColor",
                     [](MeshRenderer& r, const nlohmann::json& j, const RefResolver&) {
                         r.material().SetColor(Material::kEmissionColor, detail::ReadColor(j));

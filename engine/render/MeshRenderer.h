@@ -8,7 +8,7 @@ namespace engine {
 // Draws a box of `size` (local units, centred on the object, turned and
 // scaled with it) in the material's colour and emission.
 class MeshRenderer final : public Renderer {
-public:
+  public:
     Vector3 size{1.0f};
 
     // Makes "MeshRenderer" known to layouts: "size", "color",

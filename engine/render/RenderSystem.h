@@ -11,7 +11,7 @@ class Engine;
 // on it keeps the last frame's RenderFrame for tests, and a window backend
 // draws what Collect gives.
 class RenderSystem final : public EngineModule {
-public:
+  public:
     // The system of that engine, added on first use; also makes the
     // renderer, camera and particle component types known to layouts.
     static RenderSystem& Install(Engine& engine);
@@ -26,7 +26,7 @@ public:
 
     void OnDraw() override;
 
-private:
+  private:
     bool recording_ = false;
     RenderFrame last_;
 };

@@ -18,7 +18,9 @@ void TrailRenderer::LateUpdate() {
     }
 }
 
-void TrailRenderer::OnDisable() { Clear(); }
+void TrailRenderer::OnDisable() {
+    Clear();
+}
 
 void TrailRenderer::Register() {
     ComponentRegistry::Register<TrailRenderer>("TrailRenderer", [](FieldBinder<TrailRenderer>& b) {
@@ -29,10 +31,8 @@ void TrailRenderer::Register() {
             .Field("endColor", &TrailRenderer::endColor)
             .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
             .Field("emitting", &TrailRenderer::emitting)
-            .Custom("width",
-                    [](TrailRenderer& t, const nlohmann::json& j, const RefResolver&) {
-                        t.startWidth = t.endWidth = detail::ReadFloat(j);
-                    })
+            .Custom("width", [](TrailRenderer& t, const nlohmann::json& j,
+                                const RefResolver&) { t.startWidth = t.endWidth = detail::ReadFloat(j); })
             .Custom("color", [](TrailRenderer& t, const nlohmann::json& j, const RefResolver&) {
                 t.startColor = t.endColor = detail::ReadColor(j);
             });

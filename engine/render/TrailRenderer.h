@@ -11,7 +11,7 @@ namespace engine {
 // has moved at least minVertexDistance, and points older than `time`
 // seconds fall away. Hiding the object (or disabling the trail) clears it.
 class TrailRenderer final : public Renderer {
-public:
+  public:
     struct Point {
         Vector3 position{0.0f};
         double time = 0.0;
@@ -37,7 +37,7 @@ public:
     // "endColor", "minVertexDistance", "emitting".
     static void Register();
 
-private:
+  private:
     std::vector<Point> points_;
 };
 

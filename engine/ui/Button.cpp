@@ -4,13 +4,17 @@
 
 namespace engine {
 
-void Button::OnPointerClick(PointerEventData& /*e*/) { Press(); }
+void Button::OnPointerClick(PointerEventData& /*e*/) {
+    Press();
+}
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
 }
 
-std::string Button::Describe() const { return "Button(" + DescribeFlags() + ")"; }
+std::string Button::Describe() const {
+    return "Button(" + DescribeFlags() + ")";
+}
 
 void Button::Register() {
     ComponentRegistry::Register<Button>(

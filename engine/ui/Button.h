@@ -9,7 +9,7 @@ namespace engine {
 // Runs its click listeners, in the order they were added, on a click while
 // it is interactable and enabled.
 class Button final : public Selectable, public IPointerClickHandler {
-public:
+  public:
     UiEvent<> onClick;
 
     void OnPointerClick(PointerEventData& e) override;

@@ -43,7 +43,9 @@ void Canvas::Awake() {
     if (GetComponent<RectTransform>() == nullptr) Log::Warning("canvas without a RectTransform: " + name());
 }
 
-std::string Canvas::Describe() const { return fmt::format("Canvas(order={})", sortingOrder_); }
+std::string Canvas::Describe() const {
+    return fmt::format("Canvas(order={})", sortingOrder_);
+}
 
 void Canvas::Register() {
     ComponentRegistry::Register<Canvas>("Canvas", [](FieldBinder<Canvas>& b) {

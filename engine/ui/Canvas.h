@@ -14,7 +14,7 @@ namespace engine {
 // canvas (no canvas above it) covers the screen; its units are screen
 // pixels divided by the scale factor.
 class Canvas final : public Component, public UiDescribable {
-public:
+  public:
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -35,7 +35,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     int sortingOrder_ = 0;
     float scaleFactor_ = 1.0f;
     float referenceHeight_ = 0.0f;

@@ -51,7 +51,9 @@ void Dropdown::Show() {
     if (EventSystem* es = EventSystem::current()) es->SetOpenDropdown(this);
 }
 
-void Dropdown::Hide() { expanded_ = false; }
+void Dropdown::Hide() {
+    expanded_ = false;
+}
 
 Rect Dropdown::OptionRect(int index) const {
     const RectTransform* rt = GetComponent<RectTransform>();
@@ -73,7 +75,9 @@ void Dropdown::Awake() {
     RefreshShownValue();
 }
 
-void Dropdown::OnDisable() { Hide(); }
+void Dropdown::OnDisable() {
+    Hide();
+}
 
 void Dropdown::OnPointerClick(PointerEventData& /*e*/) {
     if (!IsInteractable()) return;

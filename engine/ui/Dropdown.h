@@ -24,7 +24,7 @@ struct DropdownOption {
 // opens the list (rows of the drop-down's size stacked under it); while it
 // is open the next press either picks the row under it or closes the list.
 class Dropdown final : public Selectable, public IPointerClickHandler {
-public:
+  public:
     UiEvent<int> onValueChanged;
 
     const std::vector<DropdownOption>& options() const { return options_; }
@@ -58,7 +58,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     void Set(int index, bool notify);
 
     std::vector<DropdownOption> options_;

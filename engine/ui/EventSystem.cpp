@@ -71,7 +71,9 @@ void EventSystem::Awake() {
     if (Engine* e = Engine::Current()) UiModule::Install(*e);
 }
 
-void EventSystem::OnDisable() { pointers_.clear(); }
+void EventSystem::OnDisable() {
+    pointers_.clear();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     if (go == selected_.Get()) return;
@@ -179,8 +181,8 @@ void EventSystem::Move(int id, Vector2 p) {
     PointerState& s = it->second;
     const Vector2 delta = p - s.last;
     s.last = p;
-    if (s.drag.Get() != nullptr && !s.dragging && Distance(Vector3(p, 0.0f), Vector3(s.pressPosition, 0.0f)) >=
-                                                        dragThreshold_) {
+    if (s.drag.Get() != nullptr && !s.dragging &&
+        Distance(Vector3(p, 0.0f), Vector3(s.pressPosition, 0.0f)) >= dragThreshold_) {
         s.dragging = true;
         s.click.Reset();
         if (s.press.Get() != s.drag.Get()) {
@@ -215,8 +217,10 @@ void EventSystem::Up(int id, Vector2 p) {
     d.pointerPress = s.press;
     d.pointerDrag = s.drag;
     Send<IPointerUpHandler>(s.press.Get(), true, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-    if (!s.dragging && s.click.Get() != nullptr && FindHandler<IPointerClickHandler>(Raycast(p)) == s.click.Get()) {
-        Send<IPointerClickHandler>(s.click.Get(), true, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+    if (!s.dragging && s.click.Get() != nullptr &&
+        FindHandler<IPointerClickHandler>(Raycast(p)) == s.click.Get()) {
+        Send<IPointerClickHandler>(s.click.Get(), true,
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     }
     if (s.dragging) Send<IEndDragHandler>(s.drag.Get(), true, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
 }

@@ -26,7 +26,7 @@ class GameObject;
 // same click handler and no drag began. Typed text and editing keys go to
 // the selected widget.
 class EventSystem final : public Component, public UiDescribable {
-public:
+  public:
     static constexpr float kDefaultDragThreshold = 10.0f;
 
     // The scene's live event system; null when there is none.
@@ -54,7 +54,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     struct PointerState {
         bool pressed = false;
         bool consumed = false;  // taken by an open drop-down list

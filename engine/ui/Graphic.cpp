@@ -6,7 +6,9 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 Canvas* Graphic::canvas() const {
     for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {

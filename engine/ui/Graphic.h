@@ -13,7 +13,7 @@ class RectTransform;
 // whether it takes pointer hits. A graphic that takes hits blocks whatever
 // lies under it, even when fully transparent.
 class Graphic : public Component, public UiDescribable {
-public:
+  public:
     const Color& color() const { return color_; }
     void SetColor(const Color& c) { color_ = c; }
     bool raycastTarget() const { return raycastTarget_; }
@@ -23,7 +23,7 @@ public:
     // The nearest canvas above (or on) this object; null outside any canvas.
     Canvas* canvas() const;
 
-protected:
+  protected:
     Color color_;
     bool raycastTarget_ = true;
 };

@@ -24,7 +24,9 @@ int CellsThatFit(float length, float cell, float space, int count) {
     return n > static_cast<float>(count) ? std::max(count, 1) : static_cast<int>(n);
 }
 
-int CeilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return b <= 0 ? 0 : (a + b - 1) / b;
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ void GridLayoutGroup::LayoutNow() {
         if (startAxis_ == Axis::Horizontal) {
             const float h = padding_.top + padding_.bottom + static_cast<float>(usedRows) * cellSize_.y +
                             static_cast<float>(std::max(usedRows - 1, 0)) * spacing_.y;
-            self->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, n == 0 ? padding_.top + padding_.bottom : h);
+            self->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                            n == 0 ? padding_.top + padding_.bottom : h);
         } else {
             const float w = padding_.left + padding_.right + static_cast<float>(usedCols) * cellSize_.x +
                             static_cast<float>(std::max(usedCols - 1, 0)) * spacing_.x;
@@ -107,12 +110,13 @@ void GridLayoutGroup::Register() {
             .Field("spacing", &GridLayoutGroup::spacing_)
             .Field("constraintCount", &GridLayoutGroup::constraintCount_)
             .Field("fitContent", &GridLayoutGroup::fitContent_)
-            .Custom("padding",
-                    [](GridLayoutGroup& g, const nlohmann::json& j, const RefResolver&) {
-                        // [left, right, top, bottom]
-                        if (!j.is_array() || j.size() != 4) throw std::runtime_error("expected [l, r, t, b]");
-                        g.padding_ = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
-                    })
+            .Custom(
+                "padding",
+                [](GridLayoutGroup& g, const nlohmann::json& j, const RefResolver&) {
+                    // [left, right, top, bottom]
+                    if (!j.is_array() || j.size() != 4) throw std::runtime_error("expected [l, r, t, b]");
+                    g.padding_ = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+                })
             .Enum("startCorner", &GridLayoutGroup::startCorner_,
                   {{"UpperLeft", Corner::UpperLeft},
                    {"UpperRight", Corner::UpperRight},

@@ -13,7 +13,7 @@ namespace engine {
 // along the axis the rows (or columns) pile up in, so a scroll view's
 // content always holds every cell.
 class GridLayoutGroup final : public Component, public UiDescribable {
-public:
+  public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -48,7 +48,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     Vector2 cellSize_{100.0f, 100.0f};
     Vector2 spacing_{0.0f, 0.0f};
     Padding padding_;

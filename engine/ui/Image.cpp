@@ -11,14 +11,18 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : Clamp01(amount);
+}
 
-void Image::Awake() { SetFillAmount(fillAmount_); }
+void Image::Awake() {
+    SetFillAmount(fillAmount_);
+}
 
 std::string Image::Describe() const {
     const auto& s = activeSprite();
-    std::string out = fmt::format("Image(sprite={}, color=({:g},{:g},{:g},{:g})", s ? s->name() : "none", color_.r,
-                                  color_.g, color_.b, color_.a);
+    std::string out = fmt::format("Image(sprite={}, color=({:g},{:g},{:g},{:g})", s ? s->name() : "none",
+                                  color_.r, color_.g, color_.b, color_.a);
     if (type_ == Type::Filled) out += fmt::format(", fill={:g}", fillAmount_);
     if (!raycastTarget_) out += ", noRaycast";
     return out + ")";
@@ -41,9 +45,10 @@ void Image::Register() {
     ComponentRegistry::Register<Image>("Image", [](FieldBinder<Image>& b) {
         b.Field<Color>("color", &Image::color_)
             .Field<bool>("raycastTarget", &Image::raycastTarget_)
-            .Custom("sprite", [](Image& i, const nlohmann::json& j, const RefResolver&) { ReadSprite(i.sprite_, j); })
-            .Custom("overrideSprite",
-                    [](Image& i, const nlohmann::json& j, const RefResolver&) { ReadSprite(i.overrideSprite_, j); })
+            .Custom("sprite",
+                    [](Image& i, const nlohmann::json& j, const RefResolver&) { ReadSprite(i.sprite_, j); })
+            .Custom("overrideSprite", [](Image& i, const nlohmann::json& j,
+                                         const RefResolver&) { ReadSprite(i.overrideSprite_, j); })
             .Enum("type", &Image::type_, {{"Simple", Type::Simple}, {"Filled", Type::Filled}})
             .Enum("fillMethod", &Image::fillMethod_,
                   {{"Horizontal", FillMethod::Horizontal},

@@ -13,7 +13,7 @@ class Sprite;
 // part of themselves: fillAmount 0 (nothing) to 1 (all), along fillMethod
 // (radial methods sweep about the centre from fillOrigin).
 class Image final : public Graphic {
-public:
+  public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
@@ -22,7 +22,9 @@ public:
     // Shown in place of the sprite while set.
     const std::shared_ptr<const Sprite>& overrideSprite() const { return overrideSprite_; }
     void SetOverrideSprite(std::shared_ptr<const Sprite> s) { overrideSprite_ = std::move(s); }
-    const std::shared_ptr<const Sprite>& activeSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
+    const std::shared_ptr<const Sprite>& activeSprite() const {
+        return overrideSprite_ ? overrideSprite_ : sprite_;
+    }
 
     Type type() const { return type_; }
     void SetType(Type t) { type_ = t; }
@@ -42,7 +44,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     std::shared_ptr<const Sprite> sprite_;
     std::shared_ptr<const Sprite> overrideSprite_;
     Type type_ = Type::Simple;

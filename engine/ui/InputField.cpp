@@ -48,8 +48,12 @@ void InputField::Replace(std::string text, bool notify) {
     if (notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(std::string_view text) { Replace(Filter(text), true); }
-void InputField::SetTextWithoutNotify(std::string_view text) { Replace(Filter(text), false); }
+void InputField::SetText(std::string_view text) {
+    Replace(Filter(text), true);
+}
+void InputField::SetTextWithoutNotify(std::string_view text) {
+    Replace(Filter(text), false);
+}
 
 void InputField::SetCharacterLimit(int limit) {
     characterLimit_ = limit < 0 ? 0 : limit;
@@ -72,7 +76,8 @@ void InputField::UpdateLabel() {
 }
 
 void InputField::UpdatePlaceholder() {
-    if (Graphic* p = placeholder_.Get(); p != nullptr && p->enabled() != text_.empty()) p->SetEnabled(text_.empty());
+    if (Graphic* p = placeholder_.Get(); p != nullptr && p->enabled() != text_.empty())
+        p->SetEnabled(text_.empty());
 }
 
 void InputField::ActivateInputField() {
@@ -131,7 +136,13 @@ void InputField::Start() {
     UpdatePlaceholder();
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    // Loses focus quietly: during teardown the end-edit listeners' owners may
+    // already be gone.
+    focused_ = false;
+    EventSystem* es = EventSystem::current();
+    if (es != nullptr && es->currentSelectedGameObject() == &gameObject()) es->SetSelectedGameObject(nullptr);
+}
 
 void InputField::OnPointerDown(PointerEventData& /*e*/) {}  // the event system selects it
 
@@ -139,7 +150,9 @@ void InputField::OnSelect() {
     if (IsInteractable()) focused_ = true;
 }
 
-void InputField::OnDeselect() { EndEdit(); }
+void InputField::OnDeselect() {
+    EndEdit();
+}
 
 std::string InputField::Describe() const {
     return fmt::format("InputField(\"{}\"{}, {})", text_, focused_ ? ", focused" : "", DescribeFlags());

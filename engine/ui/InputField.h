@@ -17,12 +17,12 @@ class Text;
 // A one-line (or multi-line) text entry. It takes typed text while it is
 // the event system's selection (a press on it selects it). onValueChanged
 // fires on every change, also from SetText; onEndEdit when editing stops
-// (Return, Escape, or a press elsewhere).
+// (Return, Escape, or a press elsewhere), not when the field is switched off.
 class InputField final : public Selectable,
                          public IPointerDownHandler,
                          public ISelectHandler,
                          public IDeselectHandler {
-public:
+  public:
     enum class ContentType { Standard, IntegerNumber, DecimalNumber };
     enum class LineType { SingleLine, MultiLine };
 
@@ -67,7 +67,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     std::string Filter(std::string_view text) const;
     bool Accepts(const std::string& current, char32_t cp) const;
     void Replace(std::string text, bool notify);

@@ -14,7 +14,7 @@ struct PointerEventData {
     Vector2 delta{0.0f};          // since the previous event of this pointer
     Vector2 pressPosition{0.0f};  // where the pointer went down
     bool dragging = false;
-    Handle<GameObject> hit;       // topmost raycast target under the press
+    Handle<GameObject> hit;           // topmost raycast target under the press
     Handle<GameObject> pointerPress;  // object that took the press (down or click handler)
     Handle<GameObject> pointerDrag;   // object that takes the drag
 };

@@ -11,21 +11,21 @@ namespace engine {
 struct PointerEventData;
 
 class IPointerDownHandler {
-public:
+  public:
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& e) = 0;
 };
 
 // Sent to the object that took the press, wherever the pointer is released.
 class IPointerUpHandler {
-public:
+  public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(PointerEventData& e) = 0;
 };
 
 // Down and up on the same handler without a drag in between.
 class IPointerClickHandler {
-public:
+  public:
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& e) = 0;
 };
@@ -33,32 +33,32 @@ public:
 // Sent to the drag handler's object once the pointer has moved past the
 // drag threshold from where it went down.
 class IBeginDragHandler {
-public:
+  public:
     virtual ~IBeginDragHandler() = default;
     virtual void OnBeginDrag(PointerEventData& e) = 0;
 };
 
 class IDragHandler {
-public:
+  public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& e) = 0;
 };
 
 class IEndDragHandler {
-public:
+  public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
 // The event system's selection (the focused widget) changed.
 class ISelectHandler {
-public:
+  public:
     virtual ~ISelectHandler() = default;
     virtual void OnSelect() = 0;
 };
 
 class IDeselectHandler {
-public:
+  public:
     virtual ~IDeselectHandler() = default;
     virtual void OnDeselect() = 0;
 };

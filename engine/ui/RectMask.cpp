@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void RectMask::Register() { ComponentRegistry::Register<RectMask>("RectMask"); }
+void RectMask::Register() {
+    ComponentRegistry::Register<RectMask>("RectMask");
+}
 
 }  // namespace engine

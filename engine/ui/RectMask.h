@@ -7,7 +7,7 @@ namespace engine {
 // Clips its descendants to its own rectangle, for drawing and for pointer
 // hits (a scroll view's viewport: rows scrolled out of sight take no taps).
 class RectMask final : public Component {
-public:
+  public:
     static void Register();
 };
 

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-Vector2 RectTransform::pivot() const { return isCanvasRoot() ? Vector2(0.5f, 0.5f) : pivot_; }
+Vector2 RectTransform::pivot() const {
+    return isCanvasRoot() ? Vector2(0.5f, 0.5f) : pivot_;
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
@@ -53,7 +55,8 @@ void RectTransform::Settle() const {
         pendingOffsetMin_.reset();
     }
     if (pendingOffsetMax_) {
-        const Vector2 offset = *pendingOffsetMax_ - (anchoredPosition_ + sizeDelta_ * (Vector2(1.0f) - pivot_));
+        const Vector2 offset =
+            *pendingOffsetMax_ - (anchoredPosition_ + sizeDelta_ * (Vector2(1.0f) - pivot_));
         sizeDelta_ += offset;
         anchoredPosition_ += offset * pivot_;
         pendingOffsetMax_.reset();
@@ -100,7 +103,8 @@ void RectTransform::SyncChain() const {
         const RectTransform* r = *it;
         // A grid places its children; let it do so before they are read.
         if (const RectTransform* parent = r->parentRect(); parent != nullptr && !GridFreeze::active()) {
-            if (auto* grid = parent->GetComponent<GridLayoutGroup>(); grid != nullptr && grid->isActiveAndEnabled()) {
+            if (auto* grid = parent->GetComponent<GridLayoutGroup>();
+                grid != nullptr && grid->isActiveAndEnabled()) {
                 grid->LayoutNow();
             }
         }
@@ -139,8 +143,12 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Apply();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - offsetMin();

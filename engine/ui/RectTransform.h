@@ -25,7 +25,7 @@ class Canvas;
 // on the Transform since the last sync is taken over as the new anchored
 // position, so code that places a widget by its Transform keeps working.
 class RectTransform final : public Component {
-public:
+  public:
     enum class Axis { Horizontal, Vertical };
 
     Vector2 anchorMin() const { return anchorMin_; }
@@ -78,18 +78,18 @@ public:
     // While one lives, reading a rectangle does not re-run the parent's grid
     // (the caller has just laid everything out and reads many rectangles).
     class GridFreeze {
-    public:
+      public:
         GridFreeze() { ++depth_; }
         ~GridFreeze() { --depth_; }
         GridFreeze(const GridFreeze&) = delete;
         GridFreeze& operator=(const GridFreeze&) = delete;
         static bool active() { return depth_ > 0; }
 
-    private:
+      private:
         static inline thread_local int depth_ = 0;
     };
 
-private:
+  private:
     Vector2 anchorReference() const;
     void Settle() const;
     void Adopt() const;

@@ -28,7 +28,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentAnchoredPosition(contentStart_ + ScreenToContentDelta(e.position - pointerStart_));
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& /*e*/) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData& /*e*/) {
+    dragging_ = false;
+}
 
 void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     RectTransform* c = content_.Get();

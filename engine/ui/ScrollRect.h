@@ -21,7 +21,7 @@ class ScrollRect : public Component,
                    public IDragHandler,
                    public IEndDragHandler,
                    public UiDescribable {
-public:
+  public:
     enum class MovementType { Unrestricted, Clamped };
 
     const Handle<RectTransform>& content() const { return content_; }
@@ -49,7 +49,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-protected:
+  protected:
     // Converts a screen distance into the content's parent units.
     Vector2 ScreenToContentDelta(Vector2 screenDelta) const;
 

@@ -10,12 +10,12 @@ namespace engine {
 // interactable, enabled and its object active. A widget that is enabled but
 // not interactable still takes the pointer (nothing under it reacts).
 class Selectable : public Component, public UiDescribable {
-public:
+  public:
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on) { interactable_ = on; }
     bool IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
 
-protected:
+  protected:
     std::string DescribeFlags() const;
     bool interactable_ = true;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/Slider.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -32,6 +33,13 @@ void Slider::Set(float v, bool notify) {
     value_ = next;
     UpdateVisuals();
     if (notify) onValueChanged.Invoke(value_);
+}
+
+int Slider::wholeValue() const {
+    const double v = std::round(static_cast<double>(value_));
+    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
 }
 
 void Slider::SetMinValue(float v) {
@@ -133,7 +141,8 @@ void Slider::UpdateVisuals() {
 }
 
 std::string Slider::Describe() const {
-    return fmt::format("Slider(value={:g}, min={:g}, max={:g}, {})", value_, minValue_, maxValue_, DescribeFlags());
+    return fmt::format("Slider(value={:g}, min={:g}, max={:g}, {})", value_, minValue_, maxValue_,
+                       DescribeFlags());
 }
 
 void Slider::Register() {

@@ -14,12 +14,16 @@ class RectTransform;
 // SetMaxValue / SetWholeNumbers when they clamp or round it. Switching the
 // component off stops pointer input only.
 class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     UiEvent<float> onValueChanged;
 
     float value() const { return value_; }
+    // The value rounded to an int, saturated at the int range: a float
+    // maximum like 2147483647 is stored as 2147483648, which a plain cast
+    // cannot hold.
+    int wholeValue() const;
     void SetValue(float v) { Set(v, true); }
     void SetValueWithoutNotify(float v) { Set(v, false); }
     float minValue() const { return minValue_; }
@@ -48,7 +52,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     void Set(float v, bool notify);
     float Clamped(float v) const;
     void SetFromPointer(Vector2 screenPoint);

@@ -14,7 +14,7 @@ struct ResourceFile;
 // A rectangle of a texture (pixels, origin lower-left) with a pivot in
 // fractions of that rectangle.
 class Sprite {
-public:
+  public:
     // Null (with a warning line) for a missing texture or a rectangle that
     // is empty or leaves the texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<const Texture> texture, Rect rect,
@@ -29,14 +29,14 @@ public:
     static std::shared_ptr<Sprite> LoadPng(const ResourceFile& f);
 
     struct PassKey {
-    private:
+      private:
         friend class Sprite;
         PassKey() = default;
     };
     Sprite(PassKey, std::shared_ptr<const Texture> texture, Rect rect, Vector2 pivot, std::string name)
         : texture_(std::move(texture)), rect_(rect), pivot_(pivot), name_(std::move(name)) {}
 
-private:
+  private:
     std::shared_ptr<const Texture> texture_;
     Rect rect_;
     Vector2 pivot_;

@@ -10,11 +10,17 @@ namespace engine {
 // A text label: any Unicode (UTF-8), several lines split at "\n" (a
 // "\r\n" counts as one break), drawn in its colour with its alpha.
 class Text final : public Graphic {
-public:
+  public:
     enum class Alignment {
-        UpperLeft, UpperCenter, UpperRight,
-        MiddleLeft, MiddleCenter, MiddleRight,
-        LowerLeft, LowerCenter, LowerRight,
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight,
     };
 
     const std::string& text() const { return text_; }
@@ -34,7 +40,7 @@ public:
     std::string Describe() const override;
     static void Register();
 
-private:
+  private:
     std::string text_;
     int fontSize_ = 14;
     std::string font_;

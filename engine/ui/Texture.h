@@ -11,7 +11,7 @@ struct ResourceFile;
 // An image file known by its size; the pixels are read by the window
 // backend from the file when it first draws the texture.
 class Texture {
-public:
+  public:
     Texture(std::string path, std::filesystem::path file, int width, int height)
         : path_(std::move(path)), file_(std::move(file)), width_(width), height_(height) {}
 
@@ -24,7 +24,7 @@ public:
     // null (with a warning line) for a file that is not a PNG.
     static std::shared_ptr<Texture> LoadPng(const ResourceFile& f);
 
-private:
+  private:
     std::string path_;
     std::filesystem::path file_;
     int width_;

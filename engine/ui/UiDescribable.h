@@ -6,7 +6,7 @@ namespace engine {
 
 // Widgets that report their state in one line for test dumps and logs.
 class UiDescribable {
-public:
+  public:
     virtual ~UiDescribable() = default;
     virtual std::string Describe() const = 0;
 };

@@ -12,9 +12,9 @@ class Graphic;
 struct UiDrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
-    Rect rect;            // screen rectangle
+    Rect rect;  // screen rectangle
     bool clipped = false;
-    Rect clip;            // screen rectangle of the enclosing masks, when clipped
+    Rect clip;  // screen rectangle of the enclosing masks, when clipped
 };
 
 // Every live graphic of the live canvases in drawing order: canvases by
@@ -22,7 +22,7 @@ struct UiDrawItem {
 // depth-first in sibling order, so later siblings and children lie on top.
 // Hit testing walks the same list backwards.
 class UiDrawList {
-public:
+  public:
     static std::vector<UiDrawItem> Build();
 };
 

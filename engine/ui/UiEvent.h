@@ -17,7 +17,7 @@ namespace engine {
 // next one; listeners removed during an Invoke are skipped.
 template <class... Args>
 class UiEvent {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using ListenerId = std::uint64_t;
 
@@ -44,7 +44,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         std::shared_ptr<Listener> fn;

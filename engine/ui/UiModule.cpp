@@ -78,6 +78,8 @@ void UiModule::OnInput() {
     if (EventSystem* es = EventSystem::current()) es->Process(input.frameEvents());
 }
 
-void UiModule::OnDraw() { LayoutAll(); }
+void UiModule::OnDraw() {
+    LayoutAll();
+}
 
 }  // namespace engine

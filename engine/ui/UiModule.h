@@ -11,7 +11,7 @@ class Engine;
 // event system route this frame's pointer, key and text events; before
 // drawing it lays out again so the drawer sees this frame's changes.
 class UiModule final : public EngineModule {
-public:
+  public:
     // Adds the input module and this module to the engine when missing and
     // registers the interface component types and texture/sprite loaders.
     static UiModule& Install(Engine& engine);

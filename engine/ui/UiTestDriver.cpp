@@ -22,7 +22,9 @@ UiTestDriver::UiTestDriver(TestHarness& harness, float frameSeconds)
     UiModule::Install(harness_.engine());
 }
 
-InputSystem& UiTestDriver::input() const { return InputSystem::Of(harness_.engine()); }
+InputSystem& UiTestDriver::input() const {
+    return InputSystem::Of(harness_.engine());
+}
 
 GameObject* UiTestDriver::Find(std::string_view path) const {
     const std::size_t slash = path.find('/');
@@ -112,8 +114,12 @@ void UiTestDriver::TypeText(std::string_view utf8) {
     Step();
 }
 
-void UiTestDriver::Step() { harness_.Step(frameSeconds_); }
-void UiTestDriver::StepFrames(int frames) { harness_.StepFrames(frames, frameSeconds_); }
+void UiTestDriver::Step() {
+    harness_.Step(frameSeconds_);
+}
+void UiTestDriver::StepFrames(int frames) {
+    harness_.StepFrames(frames, frameSeconds_);
+}
 
 namespace {
 

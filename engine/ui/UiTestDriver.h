@@ -17,7 +17,7 @@ class TestHarness;
 // root included), so scripts survive layout changes. Every action pushes
 // its events and steps frames of the harness's simulated clock.
 class UiTestDriver {
-public:
+  public:
     explicit UiTestDriver(TestHarness& harness, float frameSeconds = 1.0f / 60.0f);
 
     GameObject* Find(std::string_view path) const;
@@ -56,7 +56,7 @@ public:
 
     InputSystem& input() const;
 
-private:
+  private:
     bool IsTopmostAt(const GameObject& target, Vector2 point) const;
 
     TestHarness& harness_;

@@ -1,4 +1,5 @@
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,18 @@ struct ColorCase {
     engine::Color expected;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) {
+    const engine::Color& e = c.expected;
+    *os << "id " << c.id << " gives (" << e.r << ", " << e.g << ", " << e.b << ", " << e.a << ")";
+}
+
+// "Id7", "IdMinus6": test names allow letters, digits and underscores only.
+std::string ColorCaseName(const ::testing::TestParamInfo<ColorCase>& info) {
+    std::string digits = std::to_string(info.param.id);
+    if (digits.front() == '-') digits.replace(0, 1, "Minus");
+    return "Id" + digits;
+}
+
 class GlobalColors : public GlobalFixture, public ::testing::WithParamInterface<ColorCase> {};
 
 TEST_P(GlobalColors, RepeatEverySixIds) {
@@ -134,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Not yet in a room (-1) and other negative ids wrap instead of reading outside.
                       ColorCase{-1, kMagenta}, ColorCase{-6, kRed},
                       ColorCase{std::numeric_limits<int>::min(), kGrey},  // -6 * 357913941 - 2
-                      ColorCase{std::numeric_limits<int>::max(), kYellow}));
+                      ColorCase{std::numeric_limits<int>::max(), kYellow}),
+    ColorCaseName);
 
 TEST_F(GlobalFixture, MissionTextsComeFromTheFirstValueOfTheMissionSection) {
     EXPECT_EQ(g.GetStrings("Mission_0"), "零");

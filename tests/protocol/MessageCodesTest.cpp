@@ -133,7 +133,7 @@ TEST(MessageCodes, EventAndActionInnerMessages) {
     }
 }
 
-TEST(MessageCodes, SpecMakesAFreshMessageOfItsType) {
+TEST(MessageCodes, BodyInfoMakesAFreshMessageOfItsType) {
     const auto body = EventInnerOf(pb::Evt_SpawnMaterial).NewMessage();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetDescriptor(), pb::MapMaterial::descriptor());

@@ -1,6 +1,10 @@
 // Opens the real window on the demo scene and checks what it shows:
 //   window_shot --out DIR            screenshots, resize and a tap, checked
 //   window_shot --fps SECONDS [--boxes N] [--no-ui]   frame rate, printed
+//   window_shot --probe             77 when SDL cannot open a display
+//   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
+//       blank, and its white text strokes all lie inside the given
+//       rectangles (screen pixels, y up), with enough of them there
 // Exit codes: 0 passed, 1 failed, 77 no display (the test is skipped).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,10 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DemoScene.h"
+#include "engine/backends/sdl/SdlRuntime.h"
 #include "engine/backends/sdl/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +35,9 @@ struct Args {
     double fpsSeconds = -1.0;
     int boxes = 40;
     bool ui = true;
+    bool probe = false;
+    std::filesystem::path check;
+    std::vector<engine::Rect> inside;
 };
 
 // Resizes the window and taps the OK button through SDL's own queue, as a player would.
@@ -77,13 +88,15 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-int CheckBoxShot(const std::filesystem::path& file) {
+SDL_Surface* LoadShot(const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (loaded == nullptr) return Fail("cannot read " + file.string());
+    if (loaded == nullptr) return nullptr;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (s == nullptr || s->w != 1280 || s->h != 720) return Fail("screenshot is not 1280x720");
+    return s;
+}
 
+int CountColours(const SDL_Surface* s) {
     // Not blank: the map, the box and the texts give many colours.
     int colours = 0;
     Uint32 seen[64] = {};
@@ -96,21 +109,37 @@ int CheckBoxShot(const std::filesystem::path& file) {
             if (!known) seen[colours++] = key;
         }
     }
-    if (colours < 16) return Fail("screenshot looks blank: " + std::to_string(colours) + " colours");
+    return colours;
+}
+
+// White text strokes inside any of the rectangles, and anywhere else.
+std::pair<int, int> WhiteInsideOutside(const SDL_Surface* s, const std::vector<engine::Rect>& rects, engine::Rect area) {
+    int inside = 0;
+    int outside = 0;
+    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.yMax()); ++y) {
+        for (int x = static_cast<int>(area.x); x < static_cast<int>(area.xMax()); ++x) {
+            if (!NearWhite(PixelAt(s, x, y))) continue;
+            const engine::Vector2 p{static_cast<float>(x), static_cast<float>(y)};
+            bool in = false;
+            for (const engine::Rect& r : rects) in = in || r.Contains(p);
+            ++(in ? inside : outside);
+        }
+    }
+    return {inside, outside};
+}
+
+int CheckBoxShot(const std::filesystem::path& file) {
+    SDL_Surface* s = LoadShot(file);
+    if (s == nullptr || s->w != 1280 || s->h != 720) return Fail("screenshot is not a 1280x720 picture");
+    if (int colours = CountColours(s); colours < 16) {
+        return Fail("screenshot looks blank: " + std::to_string(colours) + " colours");
+    }
 
     // The title's white strokes lie inside the title rectangle, and only there
     // within the top of the panel.
     const engine::Rect t = engine::test::DemoScene::kTitleRect;
     const engine::Rect p = engine::test::DemoScene::kPanelRect;
-    int inside = 0;
-    int outside = 0;
-    for (int y = static_cast<int>(t.y) - 10; y < static_cast<int>(p.yMax()); ++y) {
-        for (int x = static_cast<int>(p.x); x < static_cast<int>(p.xMax()); ++x) {
-            if (!NearWhite(PixelAt(s, x, y))) continue;
-            if (t.Contains({static_cast<float>(x), static_cast<float>(y)})) ++inside;
-            else ++outside;
-        }
-    }
+    const auto [inside, outside] = WhiteInsideOutside(s, {t}, {p.x, t.y - 10.0f, p.width, p.yMax() - t.y + 10.0f});
     SDL_FreeSurface(s);
     if (inside < 150) return Fail("too few text pixels in the title rectangle: " + std::to_string(inside));
     if (outside > 0) return Fail("text pixels outside the title rectangle: " + std::to_string(outside));
@@ -153,6 +182,29 @@ int RunChecks(const Args& a) {
     return 0;
 }
 
+int CheckGameShot(const Args& a) {
+    IMG_Init(IMG_INIT_PNG);
+    SDL_Surface* s = LoadShot(a.check);
+    if (s == nullptr) return Fail("cannot read " + a.check.string());
+    const int colours = CountColours(s);
+    const auto [inside, outside] =
+        WhiteInsideOutside(s, a.inside, {0.0f, 0.0f, static_cast<float>(s->w), static_cast<float>(s->h)});
+    SDL_FreeSurface(s);
+    if (colours < 8) return Fail(a.check.string() + " looks blank: " + std::to_string(colours) + " colours");
+    if (inside < 100) return Fail(a.check.string() + ": too few text pixels where the text should be");
+    if (outside > 0) {
+        return Fail(a.check.string() + ": " + std::to_string(outside) + " text pixels outside the expected places");
+    }
+    std::printf("%s: %d text pixels in place\n", a.check.string().c_str(), inside);
+    return 0;
+}
+
+std::optional<engine::Rect> ParseRect(const char* text) {
+    engine::Rect r;
+    if (std::sscanf(text, "%f,%f,%f,%f", &r.x, &r.y, &r.width, &r.height) != 4) return std::nullopt;
+    return r;
+}
+
 int MeasureFps(const Args& a) {
     engine::Engine engine;
     engine::test::DemoScene::Build(a.boxes, a.ui);
@@ -179,10 +231,19 @@ int main(int argc, char** argv) {
         else if (arg == "--fps" && i + 1 < argc) a.fpsSeconds = std::atof(argv[++i]);
         else if (arg == "--boxes" && i + 1 < argc) a.boxes = std::atoi(argv[++i]);
         else if (arg == "--no-ui") a.ui = false;
+        else if (arg == "--probe") a.probe = true;
+        else if (arg == "--check" && i + 1 < argc) a.check = argv[++i];
+        else if (arg == "--inside" && i + 1 < argc && ParseRect(argv[i + 1])) a.inside.push_back(*ParseRect(argv[++i]));
         else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
             return 2;
         }
     }
+    if (a.probe) {
+        const bool ok = engine::sdl::SdlRuntime::Start() != nullptr;
+        if (!ok) std::fprintf(stderr, "SKIP: no display for a window\n");
+        return ok ? 0 : kSkip;
+    }
+    if (!a.check.empty()) return CheckGameShot(a);
     return a.fpsSeconds > 0.0 ? MeasureFps(a) : RunChecks(a);
 }

@@ -20,6 +20,15 @@ std::unique_ptr<SdlRuntime> SdlRuntime::Start() {
         Log::Warning(std::string("no display for a window: ") + SDL_GetError());
         return nullptr;
     }
+    // Without a display SDL falls back to drawing into memory; that counts as
+    // no display unless it was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
+        Log::Warning("no display for a window (only SDL's " + driver + " driver is available)");
+        SDL_Quit();
+        return nullptr;
+    }
     if (TTF_Init() != 0) {
         Log::Error(std::string("cannot start the font library: ") + TTF_GetError());
         SDL_Quit();

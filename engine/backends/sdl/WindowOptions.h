@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,14 @@ struct WindowOptions {
     double quitAfterSeconds = -1.0;  // < 0: until the window is closed or the game quits
     std::vector<ScreenshotRequest> screenshots;
     bool quitAfterScreenshots = true;  // once the last screenshot is written
-    std::string fontFile;  // the font setting; empty: ask fontconfig
+    std::string fontFile;  // the font setting; empty: $KORVANE_FONT, then fontconfig
     bool audio = true;
+
+    // From the program's options: "--screenshot FRAME:FILE" values as given.
+    // Null, with the reason in error, when one of them is malformed.
+    static std::optional<WindowOptions> FromCommandLine(const std::vector<std::string>& screenshots,
+                                                        double quitAfterSeconds, bool software,
+                                                        std::string& error);
 };
 
 }  // namespace engine::sdl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/AudioSystem.h"
@@ -36,6 +37,9 @@ std::optional<int> WindowRunner::Run() {
 
     FontLocator fonts;
     fonts.overridePath = options_.fontFile;
+    if (const char* setting = std::getenv("KORVANE_FONT"); fonts.overridePath.empty() && setting != nullptr) {
+        fonts.overridePath = setting;
+    }
     auto text = std::make_unique<TextRenderer>(window->renderer(), fonts.Locate());
 
     InputSystem::Of(engine_);

@@ -25,8 +25,10 @@ TEST(AnimatorController, RejectsBrokenAssetsWithAReason) {
         {R"({"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "A"}],
             "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "N", "mode": "If"}]}]})",
          "does not fit"},
-        {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})", "never wait"},
-        {R"({"parameters": [{"name": "N", "type": "long"}], "states": [{"name": "A"}]})", "unknown type long"},
+        {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
+         "never wait"},
+        {R"({"parameters": [{"name": "N", "type": "long"}], "states": [{"name": "A"}]})",
+         "unknown type long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

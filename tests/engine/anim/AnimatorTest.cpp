@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimatorTestSupport.h"
+#include "engine/anim/AnimationEvent.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestHarness.h"
@@ -15,7 +16,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class AnimatorScene : public ::testing::Test {
-protected:
+  protected:
     AnimatorScene() : harness(std::string(KORVANE_TEST_DATA) + "/media") {
         engine::AnimatorSystem::Install(harness.engine());
         anim_test::RegisterTestBehaviours();
@@ -42,7 +43,8 @@ TEST_F(AnimatorScene, NormalisedTimeIsTimeInStateOverClipLength) {
     harness.StepFrames(5, 0.1f);
     EXPECT_NEAR(a.GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 1e-5f);
     harness.StepFrames(10, 0.1f);
-    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo().normalizedTime, 1.5f, 1e-5f) << "a looping clip keeps counting";
+    EXPECT_NEAR(a.GetCurrentAnimatorStateInfo().normalizedTime, 1.5f, 1e-5f)
+        << "a looping clip keeps counting";
 }
 
 TEST_F(AnimatorScene, OneShotStateRunsItsBehaviourAndLeavesOnExitTime) {
@@ -55,8 +57,9 @@ TEST_F(AnimatorScene, OneShotStateRunsItsBehaviourAndLeavesOnExitTime) {
     a.SetInteger("OpState", 0);
     harness.StepFrames(2, 0.1f);
     EXPECT_EQ(State(a), "Idle");
-    EXPECT_THAT(TakeEvents(), ElementsAre("op enter 0.00 on role", "op update 0.00", "op update 0.20", "op update 0.40",
-                                          "op update 0.60", "op update 0.80", "op update 1.00", "op exit 1.20"));
+    EXPECT_THAT(TakeEvents(),
+                ElementsAre("op enter 0.00 on role", "op update 0.00", "op update 0.20", "op update 0.40",
+                            "op update 0.60", "op update 0.80", "op update 1.00", "op exit 1.20"));
 }
 
 TEST_F(AnimatorScene, AnOperateHeldPastTheClipEndKeepsTheStateUpdating) {
@@ -139,7 +142,7 @@ TEST_F(AnimatorScene, ParametersReadBackWhatWasWritten) {
 
 // Updates of behaviours come after Update and timers, before LateUpdate.
 class FrameProbe : public engine::Component {
-public:
+  public:
     void Update() override { anim_test::Events().push_back("Update"); }
     void LateUpdate() override { anim_test::Events().push_back("LateUpdate"); }
 };
@@ -156,24 +159,30 @@ TEST_F(AnimatorScene, BehavioursRunInTheAnimatePhase) {
 
 TEST_F(AnimatorScene, LayoutNamesTheControllerByPath) {
     auto tmpl = engine::Template::Parse(
-        R"({"name": "box", "components": [{"type": "Animator", "fields": {"controller": "Animators/Role"}}]})", "box");
+        R"({"name": "box", "components": [{"type": "Animator", "fields": {"controller": "Animators/Role"}}]})",
+        "box");
     ASSERT_NE(tmpl, nullptr);
     engine::GameObject* go = engine::Object::Instantiate(*tmpl);
     ASSERT_NE(go, nullptr);
-    ASSERT_NE(go->GetComponent<Animator>()->controller(), nullptr);
+    const Animator* loaded = go->GetComponent<Animator>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->controller() != nullptr);
 
     engine::LogCapture log;
     auto missing = engine::Template::Parse(
-        R"({"name": "box", "components": [{"type": "Animator", "fields": {"controller": "Animators/None"}}]})", "box");
+        R"({"name": "box", "components": [{"type": "Animator", "fields": {"controller": "Animators/None"}}]})",
+        "box");
     engine::GameObject* other = engine::Object::Instantiate(*missing);
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->GetComponent<Animator>()->controller(), nullptr);
+    const Animator* empty = other->GetComponent<Animator>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->controller() == nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "missing animator controller: Animators/None"));
     harness.Step(0.1f);  // an animator without a controller stays still
 }
 
 class DestroyOnEnter : public engine::StateMachineBehaviour {
-public:
+  public:
     void OnStateEnter(engine::Animator& a, const engine::AnimatorStateInfo&) override {
         engine::Object::DestroyImmediate(a.gameObject());
     }
@@ -182,7 +191,8 @@ public:
 TEST_F(AnimatorScene, ABehaviourMayDestroyItsObject) {
     engine::StateMachineBehaviourRegistry::Register<DestroyOnEnter>("DestroyOnEnter");
     auto c = engine::AnimatorController::Parse(
-        R"({"states": [{"name": "Boom", "behaviours": [{"type": "DestroyOnEnter"}, {"type": "TestRecorder"}]}]})", "boom");
+        R"({"states": [{"name": "Boom", "behaviours": [{"type": "DestroyOnEnter"}, {"type": "TestRecorder"}]}]})",
+        "boom");
     ASSERT_NE(c, nullptr);
     auto& go = engine::GameObject::Create("doomed");
     engine::Handle<engine::GameObject> handle(go);
@@ -209,6 +219,47 @@ TEST_F(AnimatorScene, TriggersAreUsedUpByTheirTransition) {
     EXPECT_FALSE(a.GetBool("Hit"));
     harness.StepFrames(3, 0.05f);
     EXPECT_EQ(State(a), "Idle") << "no second flinch without a second trigger";
+}
+
+}  // namespace
+
+namespace {
+
+class EventProbe : public engine::Component, public engine::AnimationEventReceiver {
+  public:
+    void OnAnimationEvent(engine::Animator& a, const engine::AnimationEvent& e) override {
+        anim_test::Events().push_back(e.function + "(" + e.stringParameter + ") in " + e.state + " at " +
+                                      anim_test::Fixed(a.GetCurrentAnimatorStateInfo().normalizedTime));
+    }
+};
+
+TEST_F(AnimatorScene, AnimationEventsFireWhenTheirTimeIsPassed) {
+    auto c = engine::AnimatorController::Parse(R"({
+        "states": [{"name": "Logo", "length": 1.0, "events": [{"time": 1.0, "function": "LogoAnimeDone"},
+                                                              {"time": 0.0, "function": "Begin", "parameter": "x"}]},
+                   {"name": "Spin", "length": 1.0, "loop": true, "events": [{"time": 0.5, "function": "Tick"}]}]})",
+                                               "logo");
+    ASSERT_NE(c, nullptr);
+    auto& go = engine::GameObject::Create("logo");
+    go.AddComponent<EventProbe>();
+    auto& a = go.AddComponent<Animator>();
+    a.SetController(c);
+    harness.StepFrames(15, 0.1f);
+    EXPECT_THAT(TakeEvents(), ElementsAre("Begin(x) in Logo at 0.00", "LogoAnimeDone() in Logo at 1.00"))
+        << "a one-shot passes its events once";
+
+    a.Play("Spin");
+    harness.StepFrames(22, 0.1f);
+    EXPECT_THAT(TakeEvents(), ElementsAre("Tick() in Spin at 0.50", "Tick() in Spin at 1.50"))
+        << "once per loop";
+}
+
+TEST(AnimatorControllerEvents, EventTimesOutsideTheClipAreRejected) {
+    std::string error;
+    EXPECT_EQ(engine::AnimatorController::Parse(
+                  R"({"states": [{"name": "A", "events": [{"time": 1.5, "function": "F"}]}]})", "x", &error),
+              nullptr);
+    EXPECT_NE(error.find("within 0..1"), std::string::npos) << error;
 }
 
 }  // namespace

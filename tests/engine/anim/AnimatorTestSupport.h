@@ -23,7 +23,7 @@ inline std::string Fixed(float v) {
 
 // Writes "<label> enter|update t|exit t on <object>".
 class TestRecorder : public engine::StateMachineBehaviour {
-public:
+  public:
     std::string label = "state";
     float trailEffectTime = 0.0f;
 

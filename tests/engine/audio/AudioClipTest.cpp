@@ -18,16 +18,22 @@ std::string U32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFFu);
     return s;
 }
-std::string U16(std::uint16_t v) { return U32(v).substr(0, 2); }
+std::string U16(std::uint16_t v) {
+    return U32(v).substr(0, 2);
+}
 
-std::string Chunk(const std::string& id, const std::string& body) { return id + U32(static_cast<std::uint32_t>(body.size())) + body; }
+std::string Chunk(const std::string& id, const std::string& body) {
+    return id + U32(static_cast<std::uint32_t>(body.size())) + body;
+}
 
 std::string Fmt(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
     const auto align = static_cast<std::uint16_t>(channels * bits / 8);
     return Chunk("fmt ", U16(1) + U16(channels) + U32(rate) + U32(rate * align) + U16(align) + U16(bits));
 }
 
-std::string Wav(const std::string& chunks) { return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string Wav(const std::string& chunks) {
+    return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 TEST(AudioClip, WavLengthFromItsHeader) {
     struct Case {
@@ -38,8 +44,10 @@ TEST(AudioClip, WavLengthFromItsHeader) {
     const std::string second16Stereo(44100u * 4u, '\0');
     const Case cases[] = {
         {"16-bit stereo", Wav(Fmt(2, 44100, 16) + Chunk("data", second16Stereo)), 1.0f},
-        {"another chunk before the data", Wav(Fmt(1, 8000, 8) + Chunk("LIST", "abcd") + Chunk("data", std::string(4000, '\0'))), 0.5f},
-        {"data cut short by a truncated file", Wav(Fmt(1, 8000, 8) + "data" + U32(8000) + std::string(2000, '\0')), 0.25f},
+        {"another chunk before the data",
+         Wav(Fmt(1, 8000, 8) + Chunk("LIST", "abcd") + Chunk("data", std::string(4000, '\0'))), 0.5f},
+        {"data cut short by a truncated file",
+         Wav(Fmt(1, 8000, 8) + "data" + U32(8000) + std::string(2000, '\0')), 0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,8 +61,9 @@ TEST(AudioClip, UnreadableWavIsNothing) {
     const std::string cases[] = {
         "",
         "RIFF....WAVE",
-        Wav(Chunk("data", std::string(100, '\0'))),                          // no format before the data
-        Wav(Chunk("fmt ", U16(1) + U16(1) + U32(8000) + U32(0) + U16(0) + U16(0)) + Chunk("data", "ab")),  // zero block size
+        Wav(Chunk("data", std::string(100, '\0'))),  // no format before the data
+        Wav(Chunk("fmt ", U16(1) + U16(1) + U32(8000) + U32(0) + U16(0) + U16(0)) +
+            Chunk("data", "ab")),  // zero block size
         Wav(Chunk("fmt ", "short")),
     };
     for (const std::string& bytes : cases) EXPECT_EQ(AudioClip::FromWav(bytes, "x", "x"), nullptr);

@@ -16,7 +16,7 @@ using engine::Vector3;
 namespace {
 
 class AudioScene : public ::testing::Test {
-protected:
+  protected:
     AudioScene() : system(engine::AudioSystem::Install(harness.engine())) {}
 
     AudioSource& Source(const char* name, Vector3 at = Vector3(0.0f)) {
@@ -31,7 +31,8 @@ protected:
 
     engine::TestHarness harness;
     engine::AudioSystem& system;
-    std::shared_ptr<engine::AudioClip> clip = std::make_shared<engine::AudioClip>("click", "Sounds/click", 1000, 1, 500);
+    std::shared_ptr<engine::AudioClip> clip =
+        std::make_shared<engine::AudioClip>("click", "Sounds/click", 1000, 1, 500);
 };
 
 TEST_F(AudioScene, APlayIsRecordedWithSourceClipPlaceAndTime) {
@@ -124,20 +125,22 @@ TEST_F(AudioScene, DeactivatingASourceSilencesIt) {
     EXPECT_EQ(system.recorder()->stops().size(), 1u);
 }
 
-TEST_F(AudioScene, LayoutSourcePlaysOnAwakeAtItsPlace) {
-    engine::Resources::SetRoot(std::string(KORVANE_TEST_DATA) + "/media");
+TEST(AudioLayout, ASourcePlaysOnAwakeAtItsPlace) {
+    engine::TestHarness harness(std::string(KORVANE_TEST_DATA) + "/media");
+    auto& system = engine::AudioSystem::Install(harness.engine());
     auto tmpl = engine::Template::Parse(R"({"name": "boom", "position": [1, 2, 3], "components": [
         {"type": "AudioSource", "fields": {"clip": "Sounds/click", "loop": true, "spatialBlend": 1, "volume": 0.5}}]})",
                                         "boom");
     ASSERT_NE(tmpl, nullptr);
     engine::GameObject* go = engine::Object::Instantiate(*tmpl);
     ASSERT_NE(go, nullptr);
-    ASSERT_EQ(plays().size(), 1u);
-    EXPECT_EQ(plays()[0].clip, "click");
-    EXPECT_EQ(plays()[0].position, Vector3(1.0f, 2.0f, 3.0f));
-    EXPECT_TRUE(plays()[0].loop);
-    EXPECT_FLOAT_EQ(plays()[0].volume, 0.5f);
-    engine::Resources::SetRoot(KORVANE_ASSETS_DIR);
+    const auto& plays = system.recorder()->plays();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].clip, "click");
+    EXPECT_EQ(plays[0].file.filename(), "click.wav") << "a device backend can open the file";
+    EXPECT_EQ(plays[0].position, Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(plays[0].loop);
+    EXPECT_FLOAT_EQ(plays[0].volume, 0.5f);
 }
 
 TEST_F(AudioScene, TheListenerPlacementReachesTheBackend) {

@@ -169,6 +169,23 @@ TEST_F(Handles, RemoveComponentAtOnceAfterOnlyAwake) {
                                                 "probe.OnDestroy"}));
 }
 
+TEST(EngineTeardown, EndingTheEngineDestroysEveryObjectWithItsHooks) {
+    Take();
+    {
+        engine::TestHarness local;
+        auto& kept = GameObject::Create("kept");
+        kept.AddComponent<Probe>("kept");
+        GameObject::DontDestroyOnLoad(kept);
+        GameObject::Create("plain").AddComponent<Probe>("plain");
+        local.Step(0.01f);
+        Take();
+    }
+    auto events = Take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "kept.OnDestroy"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "plain.OnDestroy"), 1);
+    EXPECT_EQ(engine::Engine::Current(), nullptr);
+}
+
 TEST_F(Handles, TheTransformCannotBeRemoved) {
     engine::LogCapture log;
     auto& go = GameObject::Create();

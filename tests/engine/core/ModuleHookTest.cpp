@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class Listener : public engine::EngineModule {
-public:
+  public:
     void OnComponentRemoved(engine::Component& c) override {
         if (auto* p = dynamic_cast<Probe*>(&c)) Note("removed " + p->label);
     }
@@ -31,12 +31,12 @@ public:
 };
 
 class Thrower : public engine::EngineModule {
-public:
+  public:
     void OnInput() override { throw std::runtime_error("input broke"); }
 };
 
 class ModuleHooks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.engine().AddModule<Listener>();
         Take();
@@ -52,8 +52,8 @@ TEST_F(ModuleHooks, DestructionReportsComponentsBeforeTheirObjects) {
     child.AddComponent<Probe>("c");
     Take();
     GameObject::DestroyImmediate(parent);
-    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "module: p dead", "c.OnDisable", "module: c dead", "p.OnDestroy",
-                                    "c.OnDestroy", "module: removed p", "module: removed c",
+    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "module: p dead", "c.OnDisable", "module: c dead",
+                                    "p.OnDestroy", "c.OnDestroy", "module: removed p", "module: removed c",
                                     "module: destroyed child", "module: destroyed parent"));
 }
 

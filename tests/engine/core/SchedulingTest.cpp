@@ -253,6 +253,32 @@ TEST_F(Scheduling, RoutinesEndWithTheirOwner) {
     }
 }
 
+// Locals of a stopped routine (and of the child it awaits) are destroyed with it.
+TEST_F(Scheduling, EndedRoutinesFreeTheirFramesAndChildren) {
+    static int alive = 0;
+    struct Guard {
+        Guard() { ++alive; }
+        ~Guard() { --alive; }
+    };
+    struct Nest : engine::Component {
+        engine::Routine Child() {
+            Guard g;
+            for (;;) co_await engine::NextFrame{};
+        }
+        engine::Routine Parent() {
+            Guard g;
+            co_await Child();
+        }
+    };
+    auto& n = GameObject::Create().AddComponent<Nest>();
+    n.StartCoroutine(n.Parent());
+    h.StepFrames(2, 0.01f);
+    EXPECT_EQ(alive, 2);
+    GameObject::Destroy(n.gameObject());
+    h.Step(0.01f);
+    EXPECT_EQ(alive, 0);
+}
+
 TEST_F(Scheduling, StopCoroutineAndFailuresEndOnlyThatRoutine) {
     engine::LogCapture log;
     auto& r = GameObject::Create().AddComponent<Runner>();

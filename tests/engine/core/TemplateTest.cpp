@@ -149,6 +149,20 @@ TEST_F(Templates, FieldsOfABaseClassBindThroughTheDerivedType) {
     EXPECT_EQ(m->kind, coretest::Kind::Fast);
 }
 
+TEST_F(Templates, DisabledComponentWakesButIsNotEnabled) {
+    auto t = Template::Parse(R"({"components": [{"type": "Marker", "enabled": false}]})", "off");
+    ASSERT_TRUE(t);
+    GameObject* go = GameObject::Instantiate(*t);
+    ASSERT_NE(go, nullptr);
+    EXPECT_THAT(coretest::Take(), ::testing::ElementsAre("marker.Awake"));
+    h.Step(0.01f);
+    EXPECT_TRUE(coretest::Take().empty());
+    go->GetComponent<Marker>()->SetEnabled(true);
+    h.Step(0.01f);
+    EXPECT_THAT(coretest::Take(), ::testing::ElementsAre("marker.OnEnable", "marker.Start", "marker.Update",
+                                                         "marker.LateUpdate"));
+}
+
 TEST_F(Templates, NestedTemplateOverridesItsKeys) {
     auto nested = Resources::Load<Template>("Prefab/Test/Nested");
     ASSERT_TRUE(nested);

@@ -8,7 +8,7 @@ namespace engine::test {
 namespace {
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     InputTest() : input_(InputSystem::Of(harness_.engine())) {}
     void Step() { harness_.Step(1.0f / 60.0f); }
 

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "PhysicsTestScene.h"
@@ -15,7 +17,9 @@ namespace {
 const Vector3 kForward{0.0f, 0.0f, 1.0f};
 const Vector3 kHalf{5.0f, 8.0f, 5.0f};
 
-std::string HitName(bool hit, const RaycastHit& h) { return hit ? h.gameObject()->name() : "nothing"; }
+std::string HitName(bool hit, const RaycastHit& h) {
+    return hit ? h.gameObject()->name() : "nothing";
+}
 
 TEST(BoxCast, NearestHitWinsWithItsDistance) {
     PhysicsScene s;
@@ -47,7 +51,8 @@ TEST(BoxCast, TheCasterInsideItsOwnBoxDoesNotHitItself) {
     s.Box("other", Vector3(0.0f, 8.0f, 40.0f), Vector3(10.0f, 16.0f, 10.0f), false, "ActorLayer");
     RaycastHit hit;
     const std::uint32_t actors = engine::LayerMask::GetMask("ActorLayer");
-    ASSERT_TRUE(Physics::BoxCast(Vector3(0.0f, 8.0f, -3.0f), kHalf, kForward, hit, PhysicsWorld::kUnlimited, actors));
+    ASSERT_TRUE(
+        Physics::BoxCast(Vector3(0.0f, 8.0f, -3.0f), kHalf, kForward, hit, PhysicsWorld::kUnlimited, actors));
     EXPECT_EQ(hit.gameObject()->name(), "other");
     EXPECT_FLOAT_EQ(hit.distance, 33.0f);
 }
@@ -97,8 +102,9 @@ TEST(BoxCast, OneLayerMaskAndTriggers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
         RaycastHit hit;
-        const bool found = Physics::BoxCast(Vector3(0.0f, 0.0f, -20.0f), Vector3(1.0f), kForward, hit,
-                                            PhysicsWorld::kUnlimited, engine::LayerMask::GetMask(c.layer), c.triggers);
+        const bool found =
+            Physics::BoxCast(Vector3(0.0f, 0.0f, -20.0f), Vector3(1.0f), kForward, hit,
+                             PhysicsWorld::kUnlimited, engine::LayerMask::GetMask(c.layer), c.triggers);
         EXPECT_EQ(HitName(found, hit), c.expected);
     }
 }
@@ -151,6 +157,54 @@ TEST(BoxCast, DisabledAndInactiveCollidersAreNotHit) {
     EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
     wall.gameObject().SetActive(true);
     EXPECT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
+}
+
+}  // namespace
+
+namespace {
+
+// The tree walk must find what checking every collider finds, including
+// the start-inside and start-overlap rules.
+TEST(BoxCast, MatchesCheckingEveryCollider) {
+    PhysicsScene s;
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> pos(-200.0f, 200.0f);
+    std::uniform_real_distribution<float> size(2.0f, 20.0f);
+    std::vector<engine::BoxCollider*> all;
+    for (int i = 0; i < 500; ++i) {
+        all.push_back(&s.Box("b", Vector3(pos(rng), 0.0f, pos(rng)), Vector3(size(rng), 16.0f, size(rng))));
+    }
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    for (int c = 0; c < 300; ++c) {
+        const float a = angle(rng);
+        const Vector3 origin(pos(rng), 8.0f, pos(rng));
+        const Vector3 dir(std::sin(a), 0.0f, std::cos(a));
+        float best = std::numeric_limits<float>::infinity();
+        engine::Collider* want = nullptr;
+        for (engine::BoxCollider* b : all) {
+            const engine::Bounds box = b->bounds();
+            if (box.Contains(origin)) continue;
+            const engine::Bounds grown = box.Expanded(kHalf);
+            float t = 0.0f;
+            if (grown.Contains(origin)) {
+                if (engine::Dot(dir, box.ClosestPoint(origin) - origin) <= 0.0f) continue;
+            } else {
+                t = engine::AabbTree::RayEntry(origin, Vector3(1.0f) / dir, grown.min(), grown.max());
+                if (t < 0.0f || t == engine::AabbTree::kInfinity) continue;
+            }
+            if (t < best) {
+                best = t;
+                want = b;
+            }
+        }
+        RaycastHit hit;
+        const bool found = Physics::BoxCast(origin, kHalf, dir, hit);
+        ASSERT_EQ(found, want != nullptr) << "cast " << c;
+        if (found) {
+            EXPECT_EQ(hit.collider, want) << "cast " << c;
+            EXPECT_FLOAT_EQ(hit.distance, best) << "cast " << c;
+        }
+    }
 }
 
 }  // namespace

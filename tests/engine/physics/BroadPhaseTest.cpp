@@ -17,7 +17,8 @@ std::vector<Bounds> RandomBoxes(std::size_t n, unsigned seed) {
     std::uniform_real_distribution<float> size(0.5f, 30.0f);
     std::vector<Bounds> out;
     for (std::size_t i = 0; i < n; ++i) {
-        out.push_back({Vector3(pos(rng), pos(rng) * 0.05f, pos(rng)), Vector3(size(rng), size(rng), size(rng)) * 0.5f});
+        out.push_back(
+            {Vector3(pos(rng), pos(rng) * 0.05f, pos(rng)), Vector3(size(rng), size(rng), size(rng)) * 0.5f});
     }
     return out;
 }
@@ -57,7 +58,8 @@ TEST(AabbTree, CastFindsTheSameNearestBoxAsAllPairs) {
         const float got = tree.Cast(origin, dir, half, engine::AabbTree::kInfinity,
                                     [&](std::int32_t i, float) { return entry(i); });
         float want = engine::AabbTree::kInfinity;
-        for (std::size_t i = 0; i < boxes.size(); ++i) want = std::min(want, entry(static_cast<std::int32_t>(i)));
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            want = std::min(want, entry(static_cast<std::int32_t>(i)));
         EXPECT_EQ(got, want) << "cast " << c;
     }
 }

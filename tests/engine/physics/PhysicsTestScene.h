@@ -12,7 +12,7 @@ namespace physics_test {
 
 // Writes "<own object> enter|exit <other collider's object>" for each trigger callback.
 class TriggerLog : public engine::Component {
-public:
+  public:
     std::vector<std::string>* out = nullptr;
     void OnTriggerEnter(engine::Collider& other) override { Write("enter", other); }
     void OnTriggerExit(engine::Collider& other) override { Write("exit", other); }
@@ -20,7 +20,7 @@ public:
         if (out != nullptr) out->push_back(name() + " destroyed");
     }
 
-private:
+  private:
     void Write(const char* what, engine::Collider& other) {
         if (out != nullptr) out->push_back(name() + " " + what + " " + other.gameObject().name());
     }
@@ -28,7 +28,7 @@ private:
 
 // An engine with a physics world and helpers to place boxes.
 class PhysicsScene {
-public:
+  public:
     PhysicsScene() : world(engine::PhysicsWorld::Install(harness.engine())) {}
 
     engine::BoxCollider& Box(const std::string& name, engine::Vector3 position, engine::Vector3 size,

@@ -110,11 +110,21 @@ TEST(TriggerPairs, LosingAColliderInsideAVolumeReportsTheExitAtOnce) {
         s.FixedStep();
         s.Take();
         switch (c.loss) {
-            case Loss::DisableCollider: prop.SetEnabled(false); break;
-            case Loss::DeactivateObject: prop.gameObject().SetActive(false); break;
-            case Loss::DeactivateParent: parent.SetActive(false); break;
-            case Loss::DestroyObject: engine::Object::DestroyImmediate(prop.gameObject()); break;
-            case Loss::DestroyCollider: engine::Object::DestroyImmediate(prop); break;
+            case Loss::DisableCollider:
+                prop.SetEnabled(false);
+                break;
+            case Loss::DeactivateObject:
+                prop.gameObject().SetActive(false);
+                break;
+            case Loss::DeactivateParent:
+                parent.SetActive(false);
+                break;
+            case Loss::DestroyObject:
+                engine::Object::DestroyImmediate(prop.gameObject());
+                break;
+            case Loss::DestroyCollider:
+                engine::Object::DestroyImmediate(prop);
+                break;
         }
         // The zone was made first, so its side is told first.
         EXPECT_EQ(s.Take(), c.events);
@@ -153,8 +163,10 @@ TEST(TriggerPairs, DestroyAtEndOfFrameStillReportsTheExitWithALiveCollider) {
 // Picking a prop up from inside the enter callback must neither crash nor
 // report the dead prop afterwards.
 class PickUpOnEnter : public engine::Component {
-public:
-    void OnTriggerEnter(engine::Collider& other) override { engine::Object::DestroyImmediate(other.gameObject()); }
+  public:
+    void OnTriggerEnter(engine::Collider& other) override {
+        engine::Object::DestroyImmediate(other.gameObject());
+    }
 };
 
 TEST(TriggerPairs, ACallbackMayDestroyTheOtherObject) {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,19 @@ struct SectionLineCase {
     bool opensSectionX;
 };
 
+// Control and non-ASCII bytes as \xNN, so a byte-order mark or a tab shows in the test name.
 void PrintTo(const SectionLineCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    *os << '"';
+    for (const char ch : std::string_view(c.text)) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b >= 0x7F) {
+            *os << "\\x" << kHex[b >> 4] << kHex[b & 0xF];
+        } else {
+            *os << ch;
+        }
+    }
+    *os << '"';
 }
 
 class IniSectionLines : public ::testing::TestWithParam<SectionLineCase> {};
@@ -107,7 +119,9 @@ TEST_P(IniSectionLines, OpensASectionOnlyForABracketedLineOfThreeOrMore) {
 INSTANTIATE_TEST_SUITE_P(Lines, IniSectionLines,
                          ::testing::Values(SectionLineCase{"[X]", true}, SectionLineCase{"  [X]\t", true},
                                            SectionLineCase{"[X", false}, SectionLineCase{"X]", false},
-                                           SectionLineCase{"[x]", false}, SectionLineCase{"[X] ;c", false}));
+                                           SectionLineCase{"[x]", false}, SectionLineCase{"[X] ;c", false},
+                                           // A leading byte-order mark is not part of the first line.
+                                           SectionLineCase{"\xEF\xBB\xBF[X]", true}));
 
 TEST(IniFile, EmptyAndBracketOnlyTextsGiveNoSections) {
     EXPECT_FALSE(IniFile::Parse("").HasSection(""));

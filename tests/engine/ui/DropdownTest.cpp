@@ -10,7 +10,7 @@ namespace engine::test {
 namespace {
 
 class DropdownTest : public UiFixture {
-protected:
+  protected:
     DropdownTest() {
         Canvas& canvas = MakeCanvas("Canvas");
         GameObject& go = MakeImage("Rooms", canvas.transform(), 100, 500, 200, 40);
@@ -23,7 +23,7 @@ protected:
     Text& caption() { return *caption_; }
     std::vector<int> events_;
 
-private:
+  private:
     Dropdown* dropdown_ = nullptr;
     Text* caption_ = nullptr;
 };

@@ -23,7 +23,7 @@ class Recorder final : public Component,
                        public IBeginDragHandler,
                        public IDragHandler,
                        public IEndDragHandler {
-public:
+  public:
     std::vector<std::string> events;
 
     void OnPointerDown(PointerEventData& e) override { Add("down", e); }
@@ -33,7 +33,7 @@ public:
     void OnDrag(PointerEventData& e) override { Add("drag", e); }
     void OnEndDrag(PointerEventData& e) override { Add("end", e); }
 
-private:
+  private:
     void Add(const char* what, const PointerEventData& e) {
         events.push_back(std::string(what) + "@" + std::to_string(static_cast<int>(e.position.x)) + "," +
                          std::to_string(static_cast<int>(e.position.y)));
@@ -264,7 +264,7 @@ TEST_F(EventSystemTest, HandlerDestroyedMidGestureEndsTheGestureQuietly) {
 }
 
 class NoEventSystemTest : public UiFixture {
-protected:
+  protected:
     NoEventSystemTest() : UiFixture(false) {}
 };
 

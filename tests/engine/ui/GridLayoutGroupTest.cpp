@@ -10,7 +10,7 @@ namespace engine::test {
 namespace {
 
 class GridLayoutGroupTest : public UiFixture {
-protected:
+  protected:
     // A 320x400 grid whose upper-left corner is the screen point (0, 720).
     GridLayoutGroup& MakeGrid() {
         Canvas& canvas = MakeCanvas("Canvas");
@@ -75,11 +75,17 @@ TEST_F(GridLayoutGroupTest, StartCornerPaddingAndFixedColumns) {
         std::vector<Vector2> expected;
     };
     const Case cases[] = {
-        {"upper right", GridLayoutGroup::Corner::UpperRight, GridLayoutGroup::Constraint::Flexible,
+        {"upper right",
+         GridLayoutGroup::Corner::UpperRight,
+         GridLayoutGroup::Constraint::Flexible,
          {{210, 710}, {110, 710}, {10, 710}, {210, 660}}},
-        {"lower left", GridLayoutGroup::Corner::LowerLeft, GridLayoutGroup::Constraint::Flexible,
+        {"lower left",
+         GridLayoutGroup::Corner::LowerLeft,
+         GridLayoutGroup::Constraint::Flexible,
          {{10, 660}, {110, 660}, {210, 660}, {10, 710}}},
-        {"two columns", GridLayoutGroup::Corner::UpperLeft, GridLayoutGroup::Constraint::FixedColumnCount,
+        {"two columns",
+         GridLayoutGroup::Corner::UpperLeft,
+         GridLayoutGroup::Constraint::FixedColumnCount,
          {{10, 710}, {110, 710}, {10, 660}, {110, 660}}},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ namespace engine::test {
 namespace {
 
 class InputFieldTest : public UiFixture {
-protected:
+  protected:
     InputFieldTest() {
         Canvas& canvas = MakeCanvas("Canvas");
         GameObject& go = MakeImage("Name", canvas.transform(), 100, 300, 400, 50);
@@ -29,7 +29,7 @@ protected:
     std::vector<std::string> ends_;
     Text* label_ = nullptr;
 
-private:
+  private:
     InputField* field_ = nullptr;
 };
 
@@ -63,16 +63,27 @@ TEST_F(InputFieldTest, EditingEndsOnReturnOrOnAPressElsewhere) {
     EXPECT_EQ(field().text(), "abcd");
 }
 
+TEST_F(InputFieldTest, SwitchingAFocusedFieldOffDropsFocusWithoutEndEdit) {
+    ui().Tap("Canvas/Name");
+    ui().TypeText("ab");
+    field().gameObject().SetActive(false);
+    field().gameObject().SetActive(true);
+    EXPECT_FALSE(field().isFocused());
+    ui().TypeText("c");
+    EXPECT_EQ(field().text(), "ab");
+    EXPECT_TRUE(ends_.empty());
+}
+
 TEST_F(InputFieldTest, LimitCountsUtf16UnitsAndNeverSplitsACharacter) {
     field().SetCharacterLimit(4);
     ui().Tap("Canvas/Name");
-    ui().TypeText("名字");        // 2 units
-    ui().TypeText("😀");          // 2 units: now full
+    ui().TypeText("名字");  // 2 units
+    ui().TypeText("😀");     // 2 units: now full
     ui().TypeText("x");
     EXPECT_EQ(field().text(), "名字😀");
     ui().PressKey(KeyCode::Backspace);  // removes the whole emoji
     EXPECT_EQ(field().text(), "名字");
-    ui().TypeText("a😀");          // "a" fits, the emoji no longer does
+    ui().TypeText("a😀");  // "a" fits, the emoji no longer does
     EXPECT_EQ(field().text(), "名字a");
 }
 

@@ -30,7 +30,13 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangleOnTheScreen) {
         {"lower-left corner", {0, 0}, {0, 0}, {0, 0}, {50, 50}, {10, 20}, {10, 20, 50, 50}},
         {"upper-right corner, inset", {1, 1}, {1, 1}, {1, 1}, {100, 40}, {-5, -5}, {1175, 675, 100, 40}},
         // Bottom-centre pivot on the top edge: rests just above the screen.
-        {"parked above the top edge", {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {300, 80}, {0, 0}, {490, 720, 300, 80}},
+        {"parked above the top edge",
+         {0.5f, 1},
+         {0.5f, 1},
+         {0.5f, 0},
+         {300, 80},
+         {0, 0},
+         {490, 720, 300, 80}},
         {"stretch with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0}, {10, 20, 1260, 680}},
         {"top bar stretched across", {0, 1}, {1, 1}, {0.5f, 1}, {0, 60}, {0, 0}, {0, 660, 1280, 60}},
     };

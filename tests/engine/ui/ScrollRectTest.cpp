@@ -13,7 +13,7 @@ namespace {
 
 // Steps the content by a fixed amount per call instead of following the pointer.
 class SteppingList final : public ScrollRect {
-public:
+  public:
     int steps = 0;
     float beginY = 0.0f;
     void OnBeginDrag(PointerEventData& e) override { beginY = e.position.y; }
@@ -30,7 +30,7 @@ public:
 };
 
 class ScrollRectTest : public UiFixture {
-protected:
+  protected:
     // A 300x200 viewport at (100, 100) holding a 300x600 content anchored to its top.
     template <class T = ScrollRect>
     T& MakeList() {
@@ -61,7 +61,7 @@ TEST_F(ScrollRectTest, DragMovesTheContentWithThePointerAndStopsOnRelease) {
     ui().Drag({250, 150}, {280, 250}, 4);
     EXPECT_FLOAT_EQ(ContentY(list), 100.0f);
     EXPECT_FLOAT_EQ(list.content()->anchoredPosition().x, 0.0f);  // horizontal off
-    ui().StepFrames(30);  // no inertia, no spring-back
+    ui().StepFrames(30);                                          // no inertia, no spring-back
     EXPECT_FLOAT_EQ(ContentY(list), 100.0f);
 }
 

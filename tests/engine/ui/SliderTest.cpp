@@ -12,7 +12,7 @@ namespace engine::test {
 namespace {
 
 class SliderTest : public UiFixture {
-protected:
+  protected:
     SliderTest() {
         Canvas& canvas = MakeCanvas("Canvas");
         GameObject& go = MakeImage("Count", canvas.transform(), 100, 100, 400, 40);
@@ -22,7 +22,7 @@ protected:
     Slider& slider() { return *slider_; }
     std::vector<float> events_;
 
-private:
+  private:
     Slider* slider_ = nullptr;
 };
 
@@ -79,6 +79,18 @@ TEST_F(SliderTest, WholeNumbersRoundAndBadValuesAreRefused) {
     slider().SetMinValue(3.0f);
     slider().SetMaxValue(1.0f);
     EXPECT_FLOAT_EQ(slider().value(), 3.0f);
+}
+
+TEST_F(SliderTest, WholeValueSaturatesInsteadOfOverflowing) {
+    // A count limited by nothing gets the largest int as its maximum.
+    slider().SetMaxValue(2147483647.0f);
+    slider().SetValue(2147483647.0f);
+    EXPECT_EQ(slider().wholeValue(), 2147483647);
+    slider().SetMinValue(-3.0e9f);
+    slider().SetValue(-3.0e9f);
+    EXPECT_EQ(slider().wholeValue(), std::numeric_limits<int>::min());
+    slider().SetValue(2.5f);
+    EXPECT_EQ(slider().wholeValue(), 3);
 }
 
 TEST_F(SliderTest, PointerSetsTheValueAlongTheSliderAndMovesTheFill) {

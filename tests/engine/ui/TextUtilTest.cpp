@@ -20,7 +20,10 @@ TEST(TextUtilTest, Utf16LengthCountsUnitsAndSurvivesMalformedInput) {
         {"emoji takes a surrogate pair", "a😀", 3},
         {"sign and full-width colon", "×：", 2},
         {"stray continuation byte", "\x80", 1},
-        {"bad lead byte", "a\xff" "b", 3},
+        {"bad lead byte",
+         "a\xff"
+         "b",
+         3},
         {"truncated three-byte sequence", "\xe5\x90", 2},
         {"overlong slash", "\xc0\xaf", 2},
         {"encoded surrogate", "\xed\xa0\x80", 3},

@@ -35,10 +35,11 @@ std::string PngHeader(std::uint32_t w, std::uint32_t h) {
 }
 
 class TextureSpriteTest : public ::testing::Test {
-protected:
+  protected:
     TextureSpriteTest() {
-        root_ = fs::temp_directory_path() / ("korvane-ui-tex-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() /
+                ("korvane-ui-tex-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         Write("Texture/Prop/bomb.png", PngHeader(128, 64));
         Write("Texture/Prop/broken.png", "GIF89a not a png at all....");
         Write("Texture/Prop/empty.png", PngHeader(0, 10));

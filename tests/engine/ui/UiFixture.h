@@ -23,7 +23,7 @@ namespace engine::test {
 // A 1280x720 screen, an engine on the simulated clock, the interface
 // modules and (unless asked otherwise) an event system.
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     explicit UiFixture(bool withEventSystem = true) {
         Screen::Reset();
         harness_ = std::make_unique<TestHarness>();
@@ -45,7 +45,8 @@ protected:
 
     // A widget at a fixed screen-aligned place: lower-left corner (x, y) of
     // the parent, given size.
-    static GameObject& MakeRect(const std::string& name, Transform& parent, float x, float y, float w, float h) {
+    static GameObject& MakeRect(const std::string& name, Transform& parent, float x, float y, float w,
+                                float h) {
         GameObject& go = CreateUiObject(name, &parent);
         RectTransform& rt = *go.GetComponent<RectTransform>();
         rt.SetAnchorMin({0.0f, 0.0f});
@@ -56,7 +57,8 @@ protected:
         return go;
     }
 
-    static GameObject& MakeImage(const std::string& name, Transform& parent, float x, float y, float w, float h) {
+    static GameObject& MakeImage(const std::string& name, Transform& parent, float x, float y, float w,
+                                 float h) {
         GameObject& go = MakeRect(name, parent, x, y, w, h);
         go.AddComponent<Image>();
         return go;
@@ -84,7 +86,7 @@ protected:
     UiTestDriver& ui() { return *driver_; }
     TestHarness& harness() { return *harness_; }
 
-private:
+  private:
     std::unique_ptr<TestHarness> harness_;
     std::unique_ptr<UiTestDriver> driver_;
 };

@@ -11,7 +11,7 @@ namespace engine::test {
 namespace {
 
 class UiTestDriverTest : public UiFixture {
-protected:
+  protected:
     UiTestDriverTest() {
         Canvas& canvas = MakeCanvas("Canvas", 10);
         GameObject& panel = MakeImage("Panel", canvas.transform(), 0, 0, 400, 300);
