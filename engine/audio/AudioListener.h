@@ -8,8 +8,11 @@ namespace engine {
 // created counts.
 class AudioListener final : public Component {
   public:
-    // The first live listener, or null.
+    // The first live listener (oldest first), or null.
     static AudioListener* Active();
+
+    void OnEnable() override;
+    void OnDisable() override;
     // Makes "AudioListener" known to layouts.
     static void Register();
 };

@@ -55,13 +55,15 @@ void Engine::RefreshLive(Component& c) {
                       dynamic_cast<Transform*>(&c) == nullptr;
     if (live == c.live_) return;
     c.live_ = live;
+    const Handle<Component> self(c);
     if (live) {
         QueueStart(c);
         CallHook(c, &Component::OnEnable);
     } else {
         CallHook(c, &Component::OnDisable);
     }
-    NotifyModules([&](EngineModule& m) { m.OnComponentLiveChanged(c, live); });
+    // The hook may have destroyed it at once; its removal has been reported then.
+    if (self) NotifyModules([&](EngineModule& m) { m.OnComponentLiveChanged(c, live); });
 }
 
 void Engine::ActivateTree(GameObject& go) {
@@ -168,13 +170,20 @@ void Engine::DestroyComponentNow(Component& c) {
     GameObject& go = *c.gameObject_;
     if (go.destroying_) return;  // the object's teardown takes care of it
     c.destroying_ = true;
+    // A hook may destroy the whole object at once; its teardown then finishes c.
+    const Handle<Component> self(c);
     if (c.live_) {
         c.live_ = false;
         CallHook(c, &Component::OnDisable);
+        if (!self) return;
         NotifyModules([&](EngineModule& m) { m.OnComponentLiveChanged(c, false); });
     }
     DropOwner(c);
-    if (c.awoken_) CallHook(c, &Component::OnDestroy);
+    if (c.awoken_) {
+        c.awoken_ = false;  // so an object teardown started inside OnDestroy does not repeat it
+        CallHook(c, &Component::OnDestroy);
+        if (!self) return;
+    }
     DropOwner(c);
     NotifyModules([&](EngineModule& m) { m.OnComponentRemoved(c); });
     RemoveTick(c);

@@ -55,8 +55,10 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool awakeNow) {
     components_.push_back(std::move(c));
     e.RegisterComponent(ref);
     if (awakeNow) {
+        // Awake may destroy the component or its object at once.
+        const Handle<Component> self(ref);
         e.Awaken(ref);
-        if (ref.IsAlive()) e.RefreshLive(ref);
+        if (Component* alive = self.Get()) e.RefreshLive(*alive);
     }
 }
 

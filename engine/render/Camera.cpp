@@ -1,6 +1,8 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,18 +16,33 @@ namespace {
 
 constexpr float kMinDepth = 1e-5f;
 
+// Live cameras, oldest first: main() is asked every physics step by every
+// head-top bar, so it must not walk the scene.
+std::vector<Camera*>& LiveCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
 }  // namespace
 
 Camera* Camera::main() {
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("MainCamera")) {
-        for (Camera* c : go->GetComponents<Camera>()) {
-            if (c->enabled()) return c;
-        }
+    Camera* first = nullptr;
+    for (Camera* c : LiveCameras()) {
+        if (c->CompareTag("MainCamera")) return c;
+        if (first == nullptr) first = c;
     }
-    for (Camera* c : GameObject::FindObjectsOfType<Camera>()) {
-        if (c->enabled()) return c;
-    }
-    return nullptr;
+    return first;
+}
+
+void Camera::OnEnable() {
+    auto& live = LiveCameras();
+    const auto at = std::find_if(live.begin(), live.end(),
+                                 [&](const Camera* c) { return c->GetInstanceID() > GetInstanceID(); });
+    live.insert(at, this);
+}
+
+void Camera::OnDisable() {
+    std::erase(LiveCameras(), this);
 }
 
 float Camera::aspect() const {

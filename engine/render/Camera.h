@@ -37,6 +37,9 @@ class Camera final : public Component {
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 projectionMatrix() const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     // Makes "Camera" known to layouts.
     static void Register();
 

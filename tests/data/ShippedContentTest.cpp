@@ -13,6 +13,8 @@
 #include "data/PropMaterialConfig.h"
 #include "data/RoomData.h"
 #include "data/SpriteLoader.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Resources.h"
 #include "engine/platform/IniFile.h"
 #include "engine/platform/LogCapture.h"
 
@@ -205,6 +207,21 @@ TEST(ShippedContent, EveryNamedPictureShips) {
     }
     for (int m = pb::YellowPaper; m <= pb::Wood; ++m) {
         EXPECT_NE(materials.GetTexture(static_cast<pb::EPropMaterial>(m)), nullptr) << m;
+    }
+}
+
+TEST(ShippedContent, EveryNamedSoundShips) {
+    engine::AudioClip::RegisterLoader();
+    const PropConfig props(ConfigStore::Reader());
+    const RoomData rooms("Config/", ConfigStore::Reader());
+    std::set<std::string> clips;
+    for (const auto& [type, p] : props.AllProps()) {
+        if (!p->usesound().empty()) clips.insert(p->usesound());
+    }
+    for (const auto& [key, room] : rooms.GetAllRoomCfg()) clips.insert(room.backgroundsound());
+    ASSERT_FALSE(clips.empty());
+    for (const auto& clip : clips) {
+        EXPECT_NE(engine::Resources::Load<engine::AudioClip>("Sounds/" + clip), nullptr) << clip;
     }
 }
 

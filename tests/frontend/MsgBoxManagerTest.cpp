@@ -59,7 +59,9 @@ TEST_F(MsgBoxManagerTest, ANewBoxReplacesTheShownOneWithoutItsOkAction) {
     harness_.Step();
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(dynamic_cast<MsgBox*>(boxes[0])->contentTxt->text(), "second");
+    auto* shown = dynamic_cast<MsgBox*>(boxes[0]);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->contentTxt->text(), "second");
     EXPECT_FALSE(firstOk);
     EXPECT_TRUE(mask_->activeSelf());
 }
@@ -136,6 +138,7 @@ TEST_F(MsgBoxManagerTest, OneEventSystemIsMadePerSceneThatLacksOne) {
 TEST_F(MsgBoxManagerTest, TheSpinnerTurnsWhileShownAndStoppingItLeavesAnOpenBoxsMask) {
     manager_->Waitting();
     engine::GameObject* spinner = manager_->waittingObj.Get();
+    ASSERT_NE(spinner, nullptr);
     ASSERT_TRUE(spinner->activeSelf());
     EXPECT_TRUE(mask_->activeSelf());
     EXPECT_NEAR(spinner->transform().localEulerAngles().z, 20.0f, 1e-3f);  // first turn at once

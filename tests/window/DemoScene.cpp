@@ -93,11 +93,12 @@ void BuildBox() {
     fill.SetFillMethod(Image::FillMethod::Radial360);
     fill.SetFillAmount(0.6f);
 
-    GameObject& nameField = DemoScene::MakeRect("PlayerName", root.transform(), {40.0f, 40.0f, 360.0f, 60.0f});
+    GameObject& nameField =
+        DemoScene::MakeRect("PlayerName", root.transform(), {40.0f, 40.0f, 360.0f, 60.0f});
     nameField.AddComponent<Image>().SetColor({0.95f, 0.95f, 0.95f, 1.0f});
     InputField& field = nameField.AddComponent<InputField>();
-    Text& typed = AddText(DemoScene::MakeRect("Text", nameField.transform(), {12.0f, 0.0f, 336.0f, 60.0f}), "", 28,
-                          {0.1f, 0.1f, 0.1f, 1.0f}, Text::Alignment::MiddleLeft);
+    Text& typed = AddText(DemoScene::MakeRect("Text", nameField.transform(), {12.0f, 0.0f, 336.0f, 60.0f}),
+                          "", 28, {0.1f, 0.1f, 0.1f, 1.0f}, Text::Alignment::MiddleLeft);
     field.SetTextComponent(&typed);
     field.SetText("玩家一号");
 

@@ -8,7 +8,7 @@ namespace engine::test {
 // A message box over a small map, built in code: what the window tests
 // draw and check, and what the frame-rate measure draws.
 class DemoScene {
-public:
+  public:
     // Where the box's title text lies on a 1280x720 screen (y up), and its words.
     static constexpr Rect kTitleRect{390.0f, 460.0f, 500.0f, 80.0f};
     static constexpr const char* kTitle = "提示";

@@ -53,7 +53,7 @@ std::vector<InputEvent> Feed(EventTranslator& t, const std::vector<SDL_Event>& i
 TEST(EventTranslatorTest, MouseBecomesPointerZeroWithYUp) {
     EventTranslator t;
     const auto out = Feed(t, {Mouse(SDL_MOUSEBUTTONDOWN, 100, 20), Mouse(SDL_MOUSEMOTION, 130, 40),
-                             Mouse(SDL_MOUSEBUTTONUP, 130, 40)});
+                              Mouse(SDL_MOUSEBUTTONUP, 130, 40)});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].kind, Kind::PointerDown);
     EXPECT_EQ(out[1].kind, Kind::PointerMove);
@@ -67,15 +67,15 @@ TEST(EventTranslatorTest, MouseBecomesPointerZeroWithYUp) {
 TEST(EventTranslatorTest, OtherButtonsAndTouchCopiesOfTheMouseAreDropped) {
     EventTranslator t;
     const auto out = Feed(t, {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT),
-                             Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
-                             Mouse(SDL_MOUSEMOTION, 1, 1, 0, SDL_TOUCH_MOUSEID)});
+                              Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                              Mouse(SDL_MOUSEMOTION, 1, 1, 0, SDL_TOUCH_MOUSEID)});
     EXPECT_TRUE(out.empty());
 }
 
 TEST(EventTranslatorTest, FingersGetTheirOwnSmallIdsAndScreenPixels) {
     EventTranslator t;
     auto out = Feed(t, {Finger(SDL_FINGERDOWN, 9001, 0.25f, 0.5f), Finger(SDL_FINGERDOWN, 42, 0.75f, 0.0f),
-                       Finger(SDL_FINGERMOTION, 9001, 0.5f, 0.5f), Finger(SDL_FINGERUP, 9001, 0.5f, 0.5f)});
+                        Finger(SDL_FINGERMOTION, 9001, 0.5f, 0.5f), Finger(SDL_FINGERUP, 9001, 0.5f, 0.5f)});
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].pointerId, 1);
     EXPECT_EQ(out[0].position, Vector2(320.0f, 360.0f));
@@ -88,7 +88,7 @@ TEST(EventTranslatorTest, FingersGetTheirOwnSmallIdsAndScreenPixels) {
 
     // The freed id is reused; a finger never seen going down is ignored.
     out = Feed(t, {Finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f), Finger(SDL_FINGERMOTION, 555, 0.1f, 0.1f),
-                  Finger(SDL_FINGERUP, 555, 0.1f, 0.1f)});
+                   Finger(SDL_FINGERUP, 555, 0.1f, 0.1f)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].pointerId, 1);
 }
@@ -99,15 +99,15 @@ TEST(EventTranslatorTest, KeysMapAndGameKeysDoNotRepeat) {
         KeyCode key;
     };
     for (const Case& c : {Case{SDLK_F4, KeyCode::F4}, Case{SDLK_w, KeyCode::W}, Case{SDLK_e, KeyCode::E},
-                          Case{SDLK_t, KeyCode::T}, Case{SDLK_7, KeyCode::Alpha7}, Case{SDLK_RETURN, KeyCode::Return},
-                          Case{SDLK_KP_ENTER, KeyCode::Return}, Case{SDLK_BACKSPACE, KeyCode::Backspace},
-                          Case{SDLK_CAPSLOCK, KeyCode::None}}) {
+                          Case{SDLK_t, KeyCode::T}, Case{SDLK_7, KeyCode::Alpha7},
+                          Case{SDLK_RETURN, KeyCode::Return}, Case{SDLK_KP_ENTER, KeyCode::Return},
+                          Case{SDLK_BACKSPACE, KeyCode::Backspace}, Case{SDLK_CAPSLOCK, KeyCode::None}}) {
         EXPECT_EQ(EventTranslator::MapKey(c.sym), c.key) << SDL_GetKeyName(c.sym);
     }
     EventTranslator t;
-    const auto out = Feed(t, {Key(SDL_KEYDOWN, SDLK_F4), Key(SDL_KEYDOWN, SDLK_F4, 1), Key(SDL_KEYUP, SDLK_F4),
-                             Key(SDL_KEYDOWN, SDLK_BACKSPACE), Key(SDL_KEYDOWN, SDLK_BACKSPACE, 1),
-                             Key(SDL_KEYDOWN, SDLK_CAPSLOCK)});
+    const auto out = Feed(t, {Key(SDL_KEYDOWN, SDLK_F4), Key(SDL_KEYDOWN, SDLK_F4, 1),
+                              Key(SDL_KEYUP, SDLK_F4), Key(SDL_KEYDOWN, SDLK_BACKSPACE),
+                              Key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), Key(SDL_KEYDOWN, SDLK_CAPSLOCK)});
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].kind, Kind::KeyDown);
     EXPECT_EQ(out[1].kind, Kind::KeyUp);

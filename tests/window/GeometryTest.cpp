@@ -108,7 +108,8 @@ TEST(ScreenshotRequestTest, ParsesFrameAndFile) {
     EXPECT_EQ(ok->file, "docs/screenshots/register.png");
     // Only the first colon separates, so a file name may hold one.
     EXPECT_EQ(ScreenshotRequest::Parse("2:a:b.png")->file, "a:b.png");
-    for (const char* bad : {"", "30", "30:", ":x.png", "0:x.png", "-3:x.png", "3x:y.png", "99999999999999999999:x"}) {
+    for (const char* bad :
+         {"", "30", "30:", ":x.png", "0:x.png", "-3:x.png", "3x:y.png", "99999999999999999999:x"}) {
         EXPECT_FALSE(ScreenshotRequest::Parse(bad)) << bad;
     }
 }

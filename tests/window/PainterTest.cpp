@@ -22,7 +22,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiObject.h"
@@ -35,7 +37,7 @@ constexpr int kW = 320;
 constexpr int kH = 240;
 
 class PainterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0);
         Screen::SetResolution(kW, kH);
@@ -169,11 +171,11 @@ TEST_F(PainterTest, TintAlphaAndButtonStatesShow) {
     off.gameObject().AddComponent<Button>().SetInteractable(false);
 
     DrawUi();
-    EXPECT_NEAR(At(20, 20).r, 128, 2);   // half white over black
+    EXPECT_NEAR(At(20, 20).r, 128, 2);  // half white over black
     EXPECT_EQ(At(120, 20).r, 255);
-    EXPECT_LT(At(220, 20).r, 128);       // not interactable: dimmed and faded
+    EXPECT_LT(At(220, 20).r, 128);  // not interactable: dimmed and faded
 
-    DrawUi({true, {120.0f, 20.0f}});     // held down on the normal button
+    DrawUi({true, {120.0f, 20.0f}});  // held down on the normal button
     EXPECT_NEAR(At(120, 20).r, 200, 2);
 }
 
@@ -237,6 +239,60 @@ TEST_F(PainterTest, MapBoxesNearerCoverFartherAndGlow) {
     scene.Draw(RenderSystem::Collect(), kW, kH);
     SDL_RenderFlush(renderer_.get());
     EXPECT_GT(At(kW / 2, kH / 2).g, 100);
+}
+
+TEST_F(PainterTest, FocusedFieldShowsCaretAndInputMethodText) {
+    ASSERT_TRUE(text_->ok());
+    Transform& root = Canvas(0);
+    Image& back = Box(root, {0, 0, 300, 40}, {1, 1, 1, 1});
+    InputField& field = back.gameObject().AddComponent<InputField>();
+    Text& label = DemoScene::MakeRect("Text", back.transform(), {4, 0, 292, 40}).AddComponent<Text>();
+    label.SetFontSize(24);
+    label.SetColor({0, 0, 0, 1});
+    label.SetAlignment(Text::Alignment::MiddleLeft);
+    field.SetTextComponent(&label);
+    field.ActivateInputField();
+    harness_->Step();
+    ASSERT_TRUE(field.isFocused());
+
+    const auto darkPixels = [&] {
+        int n = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 300; ++x) n += At(x, y).r < 100 ? 1 : 0;
+        }
+        return n;
+    };
+    Clear();
+    ui_->Draw(kW, kH, {}, "", 0.0);
+    SDL_RenderFlush(renderer_.get());
+    const int caretOnly = darkPixels();
+    EXPECT_GT(caretOnly, 0);
+    ASSERT_TRUE(ui_->focusedField());
+    EXPECT_EQ(*ui_->focusedField(), (Rect{0, 0, 300, 40}));
+
+    Clear();
+    ui_->Draw(kW, kH, {}, "ni hao", 0.0);
+    SDL_RenderFlush(renderer_.get());
+    EXPECT_GT(darkPixels(), caretOnly + 50);
+    // Nothing was typed: the composition is only shown.
+    EXPECT_TRUE(field.text().empty());
+}
+
+TEST_F(PainterTest, OpenDropdownListIsDrawnOverLaterWidgets) {
+    Transform& root = Canvas(0);
+    Image& head = Box(root, {20, 180, 200, 40}, {0.3f, 0.3f, 0.3f, 1});
+    Dropdown& dd = head.gameObject().AddComponent<Dropdown>();
+    Text& caption = DemoScene::MakeRect("Label", head.transform(), {0, 0, 200, 40}).AddComponent<Text>();
+    dd.SetCaptionText(&caption);
+    dd.AddOptions(std::vector<std::string>{"道具", "材料", "金币"});
+    Box(root, {0, 0, kW, 170}, {0, 0, 1, 1});  // a later sibling under the list
+    dd.Show();
+    DrawUi();
+    ASSERT_TRUE(dd.expanded());
+    const Rect row = dd.OptionRect(1);
+    const SDL_Color c = At(static_cast<int>(row.x + 2), static_cast<int>(row.center().y));
+    EXPECT_GT(c.r, 200);  // the list's light row, not the blue box
+    EXPECT_GT(c.g, 200);
 }
 
 TEST_F(PainterTest, FontSettingWinsOnlyWhenItIsAFile) {

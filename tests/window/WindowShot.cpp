@@ -1,6 +1,7 @@
 // Opens the real window on the demo scene and checks what it shows:
 //   window_shot --out DIR            screenshots, resize and a tap, checked
 //   window_shot --fps SECONDS [--boxes N] [--no-ui]   frame rate, printed
+//   window_shot --fps SECONDS --scene NAME      the same for one of the game's scenes
 //   window_shot --probe             77 when SDL cannot open a display
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
@@ -13,18 +14,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "DemoScene.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/backends/sdl/SdlRuntime.h"
 #include "engine/backends/sdl/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiModule.h"
+#include "frontend/SessionFrontend.h"
 
 namespace {
 
@@ -36,15 +43,17 @@ struct Args {
     int boxes = 40;
     bool ui = true;
     bool probe = false;
+    std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
 };
 
 // Resizes the window and taps the OK button through SDL's own queue, as a player would.
 class Script final : public engine::Component {
-public:
+  public:
     int clicks = 0;
     int widthAfterResize = 0;
+    std::string typed;
 
     void Start() override {
         if (auto* ok = engine::GameObject::Find("Canvas/BtnOk")) {
@@ -54,13 +63,27 @@ public:
     void Update() override {
         const auto frame = engine::Engine::Current()->frameCount();
         // The OK button's centre, in window pixels (y down).
+        // Focus the name field (centre (220, 70), y up), then commit text as an input method does.
+        if (frame == 2) PushButton(SDL_MOUSEBUTTONDOWN, 220, 720 - 70);
+        if (frame == 3) PushButton(SDL_MOUSEBUTTONUP, 220, 720 - 70);
+        if (frame == 4) PushText("好");
         if (frame == 6) PushButton(SDL_MOUSEBUTTONDOWN, 510, 720 - 235);
         if (frame == 7) PushButton(SDL_MOUSEBUTTONUP, 510, 720 - 235);
         if (frame == 9) SDL_SetWindowSize(SDL_GetWindowFromID(1), 960, 540);
         if (frame == 16) widthAfterResize = engine::Screen::width();
+        if (frame == 8) {
+            if (auto* f = engine::GameObject::Find("Canvas/PlayerName")) typed = f->GetComponent<engine::InputField>()->text();
+        }
     }
 
-private:
+  private:
+    static void PushText(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = 1;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        SDL_PushEvent(&e);
+    }
     static void PushButton(Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -72,7 +95,9 @@ private:
     }
 };
 
-bool NearWhite(const SDL_Color& c) { return c.r > 230 && c.g > 230 && c.b > 230; }
+bool NearWhite(const SDL_Color& c) {
+    return c.r > 230 && c.g > 230 && c.b > 230;
+}
 
 SDL_Color PixelAt(const SDL_Surface* s, int x, int yUp) {
     const int y = s->h - 1 - yUp;
@@ -113,7 +138,8 @@ int CountColours(const SDL_Surface* s) {
 }
 
 // White text strokes inside any of the rectangles, and anywhere else.
-std::pair<int, int> WhiteInsideOutside(const SDL_Surface* s, const std::vector<engine::Rect>& rects, engine::Rect area) {
+std::pair<int, int> WhiteInsideOutside(const SDL_Surface* s, const std::vector<engine::Rect>& rects,
+                                       engine::Rect area) {
     int inside = 0;
     int outside = 0;
     for (int y = static_cast<int>(area.y); y < static_cast<int>(area.yMax()); ++y) {
@@ -139,7 +165,8 @@ int CheckBoxShot(const std::filesystem::path& file) {
     // within the top of the panel.
     const engine::Rect t = engine::test::DemoScene::kTitleRect;
     const engine::Rect p = engine::test::DemoScene::kPanelRect;
-    const auto [inside, outside] = WhiteInsideOutside(s, {t}, {p.x, t.y - 10.0f, p.width, p.yMax() - t.y + 10.0f});
+    const auto [inside, outside] =
+        WhiteInsideOutside(s, {t}, {p.x, t.y - 10.0f, p.width, p.yMax() - t.y + 10.0f});
     SDL_FreeSurface(s);
     if (inside < 150) return Fail("too few text pixels in the title rectangle: " + std::to_string(inside));
     if (outside > 0) return Fail("text pixels outside the title rectangle: " + std::to_string(outside));
@@ -173,6 +200,7 @@ int RunChecks(const Args& a) {
     }
     if (*rc != 0) return Fail("the run failed");
     if (script.clicks != 1) return Fail("the tap clicked OK " + std::to_string(script.clicks) + " times");
+    if (script.typed != "玩家一号好") return Fail("typed text did not reach the field: " + script.typed);
     if (script.widthAfterResize != 960) return Fail("the screen width did not follow the window");
     // IMG_Load needs the image library again after the run closed it.
     IMG_Init(IMG_INIT_PNG);
@@ -193,7 +221,8 @@ int CheckGameShot(const Args& a) {
     if (colours < 8) return Fail(a.check.string() + " looks blank: " + std::to_string(colours) + " colours");
     if (inside < 100) return Fail(a.check.string() + ": too few text pixels where the text should be");
     if (outside > 0) {
-        return Fail(a.check.string() + ": " + std::to_string(outside) + " text pixels outside the expected places");
+        return Fail(a.check.string() + ": " + std::to_string(outside) +
+                    " text pixels outside the expected places");
     }
     std::printf("%s: %d text pixels in place\n", a.check.string().c_str(), inside);
     return 0;
@@ -207,7 +236,15 @@ std::optional<engine::Rect> ParseRect(const char* text) {
 
 int MeasureFps(const Args& a) {
     engine::Engine engine;
-    engine::test::DemoScene::Build(a.boxes, a.ui);
+    if (a.scene.empty()) {
+        engine::test::DemoScene::Build(a.boxes, a.ui);
+    } else {
+        engine::UiModule::Install(engine);
+        engine::AudioSystem::Install(engine);
+        engine::AnimatorSystem::Install(engine);
+        SessionFrontend::Install();
+        if (!engine::SceneManager::LoadScene(a.scene)) return Fail("no scene " + a.scene);
+    }
     engine::sdl::WindowOptions o;
     o.software = true;
     o.audio = false;
@@ -216,7 +253,11 @@ int MeasureFps(const Args& a) {
     const auto rc = engine::sdl::RunWindowed(engine, o);
     if (!rc) return kSkip;
     const double fps = static_cast<double>(engine.frameCount()) / engine.realtimeSinceStartup();
-    std::printf("fps: %.1f (%d boxes, %s, %lld frames)\n", fps, a.boxes, a.ui ? "with the box" : "map only",
+    const std::string what =
+        !a.scene.empty()
+            ? "scene " + a.scene
+            : std::to_string(a.boxes) + (a.ui ? " boxes with the message box" : " boxes, map only");
+    std::printf("fps: %.1f (%s, %lld frames)\n", fps, what.c_str(),
                 static_cast<long long>(engine.frameCount()));
     return *rc;
 }
@@ -227,13 +268,22 @@ int main(int argc, char** argv) {
     Args a;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--out" && i + 1 < argc) a.out = argv[++i];
-        else if (arg == "--fps" && i + 1 < argc) a.fpsSeconds = std::atof(argv[++i]);
-        else if (arg == "--boxes" && i + 1 < argc) a.boxes = std::atoi(argv[++i]);
-        else if (arg == "--no-ui") a.ui = false;
-        else if (arg == "--probe") a.probe = true;
-        else if (arg == "--check" && i + 1 < argc) a.check = argv[++i];
-        else if (arg == "--inside" && i + 1 < argc && ParseRect(argv[i + 1])) a.inside.push_back(*ParseRect(argv[++i]));
+        if (arg == "--out" && i + 1 < argc)
+            a.out = argv[++i];
+        else if (arg == "--fps" && i + 1 < argc)
+            a.fpsSeconds = std::atof(argv[++i]);
+        else if (arg == "--boxes" && i + 1 < argc)
+            a.boxes = std::atoi(argv[++i]);
+        else if (arg == "--no-ui")
+            a.ui = false;
+        else if (arg == "--probe")
+            a.probe = true;
+        else if (arg == "--scene" && i + 1 < argc)
+            a.scene = argv[++i];
+        else if (arg == "--check" && i + 1 < argc)
+            a.check = argv[++i];
+        else if (arg == "--inside" && i + 1 < argc && ParseRect(argv[i + 1]))
+            a.inside.push_back(*ParseRect(argv[++i]));
         else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
             return 2;

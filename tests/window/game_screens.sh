@@ -48,13 +48,13 @@ play() {
 
 status=0
 # Register: the "注册" button's label, and the white name field above it.
-if play 200 "$out/register.png"; then
+if play 400 "$out/register.png"; then
     "$shot" --check "$out/register.png" --inside 520,225,240,70 --inside 430,378,420,64 || status=1
 else
     status=1
 fi
 # The maintenance box: every white stroke lies inside the 560x320 box.
-if play 200 "$out/message_box.png" --maintenance; then
+if play 300 "$out/message_box.png" --maintenance; then
     "$shot" --check "$out/message_box.png" --inside 360,200,560,320 || status=1
 else
     status=1

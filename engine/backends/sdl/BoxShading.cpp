@@ -14,7 +14,9 @@ struct Face {
     SDL_Color color{};
 };
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 // Corner indices of each face, counter-clockwise seen from outside, and its normal.
 constexpr std::array<std::array<int, 4>, 6> kFaces{{
@@ -74,15 +76,18 @@ void BoxShading::Build(const RenderFrame& frame, int width, int height, std::vec
             }
             if (!visible) continue;
             const float light = Light(normal);
-            face.color = {Channel(box.color.r * light + box.emission.r), Channel(box.color.g * light + box.emission.g),
+            face.color = {Channel(box.color.r * light + box.emission.r),
+                          Channel(box.color.g * light + box.emission.g),
                           Channel(box.color.b * light + box.emission.b), Channel(box.color.a)};
             faces.push_back(face);
         }
     }
-    std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+    std::stable_sort(faces.begin(), faces.end(),
+                     [](const Face& a, const Face& b) { return a.depth > b.depth; });
     out.reserve(faces.size() * 6);
     for (const Face& f : faces) {
-        for (int k : {0, 1, 2, 0, 2, 3}) out.push_back({f.points[static_cast<std::size_t>(k)], f.color, {0.0f, 0.0f}});
+        for (int k : {0, 1, 2, 0, 2, 3})
+            out.push_back({f.points[static_cast<std::size_t>(k)], f.color, {0.0f, 0.0f}});
     }
 }
 

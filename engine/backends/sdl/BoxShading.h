@@ -15,7 +15,7 @@ namespace engine::sdl {
 // emission, ordered back to front (painter's order) so nearer boxes cover
 // farther ones. Faces reaching behind the near plane are left out.
 class BoxShading {
-public:
+  public:
     // width and height: the drawing surface in pixels (SDL's y down).
     static void Build(const RenderFrame& frame, int width, int height, std::vector<SDL_Vertex>& out);
 

@@ -6,7 +6,9 @@ namespace engine::sdl {
 
 namespace {
 
-Vector2 FromWindow(float x, float y, int height) { return {x, static_cast<float>(height) - y}; }
+Vector2 FromWindow(float x, float y, int height) {
+    return {x, static_cast<float>(height) - y};
+}
 
 Vector2 FromTouch(float nx, float ny, int width, int height) {
     // Touch coordinates are fractions of the window.
@@ -33,23 +35,40 @@ KeyCode EventTranslator::MapKey(SDL_Keycode key) {
     }
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -57,7 +76,8 @@ int EventTranslator::PointerIdFor(SDL_FingerID finger) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     // The lowest free id, so ids stay small however many touches come and go.
     int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
+        ++id;
     fingers_[finger] = id;
     return id;
 }
@@ -69,9 +89,9 @@ void EventTranslator::Translate(const SDL_Event& e, int width, int height, std::
         case SDL_MOUSEBUTTONUP:
             // Touches arrive below as fingers; SDL's mouse copies of them would double every tap.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-            out.push_back(InputEvent::Pointer(e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, 0,
-                                              FromWindow(static_cast<float>(e.button.x),
-                                                         static_cast<float>(e.button.y), height)));
+            out.push_back(InputEvent::Pointer(
+                e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, 0,
+                FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y), height)));
             return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
@@ -113,7 +133,8 @@ void EventTranslator::Translate(const SDL_Event& e, int width, int height, std::
             // The input method's preedit: shown at the focused field, typed only once committed.
             composition_ = e.edit.text;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -18,7 +18,7 @@ namespace engine::sdl {
 // SDL's y axis points down; the engine's points up, so y is flipped against
 // the window height.
 class EventTranslator {
-public:
+  public:
     // Appends what e means to out; width and height are the window's size.
     void Translate(const SDL_Event& e, int width, int height, std::vector<InputEvent>& out);
 
@@ -27,7 +27,7 @@ public:
 
     static KeyCode MapKey(SDL_Keycode key);
 
-private:
+  private:
     int PointerIdFor(SDL_FingerID finger);
 
     std::string composition_;

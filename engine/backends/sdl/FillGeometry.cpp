@@ -47,7 +47,9 @@ std::vector<Vector2> Sweep(Vector2 hub, float start, float sweep) {
     return fan;
 }
 
-std::vector<Vector2> Quad(Vector2 lo, Vector2 hi) { return {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}; }
+std::vector<Vector2> Quad(Vector2 lo, Vector2 hi) {
+    return {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ std::vector<Vector2> FillGeometry::Fan(Image::FillMethod method, float amount, i
         }
         case Image::FillMethod::Radial180: {
             // Hub at an edge's middle: 0 bottom, 1 left, 2 top, 3 right.
-            const std::array<Vector2, 4> hubs{Vector2(0.5f, 0), Vector2(0, 0.5f), Vector2(0.5f, 1), Vector2(1, 0.5f)};
+            const std::array<Vector2, 4> hubs{Vector2(0.5f, 0), Vector2(0, 0.5f), Vector2(0.5f, 1),
+                                              Vector2(1, 0.5f)};
             const int o = ((origin % 4) + 4) % 4;
             const std::array<float, 4> firsts{0.0f, 3.0f * quarter, 2.0f * quarter, quarter};
             const float first = firsts[static_cast<std::size_t>(o)];

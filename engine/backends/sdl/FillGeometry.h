@@ -13,7 +13,7 @@ namespace engine::sdl {
 // shows. Radial fills sweep from the origin's edge (or corner) about the hub,
 // exactly along the rectangle's border (corners included).
 class FillGeometry {
-public:
+  public:
     static std::vector<Vector2> Fan(Image::FillMethod method, float amount, int origin, bool clockwise);
 };
 

@@ -16,7 +16,9 @@ struct PatternFree {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternFree>;
 
-const FcChar8* Chars(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+const FcChar8* Chars(const std::string& s) {
+    return reinterpret_cast<const FcChar8*>(s.c_str());
+}
 
 }  // namespace
 

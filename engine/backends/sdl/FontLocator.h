@@ -9,7 +9,7 @@ namespace engine::sdl {
 // asks fontconfig for a family that covers simplified Chinese; a setting
 // (a file path) wins when it names a readable file.
 class FontLocator {
-public:
+  public:
     static constexpr const char* kDefaultFamily = "WenQuanYi Micro Hei";
     static constexpr const char* kDefaultLang = "zh-cn";
 

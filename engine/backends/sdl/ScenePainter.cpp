@@ -10,8 +10,12 @@ namespace engine::sdl {
 
 namespace {
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color ToSdl(const Color& c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 struct Projected {
     SDL_FPoint point;
@@ -33,7 +37,8 @@ void ScenePainter::Draw(const RenderFrame& frame, int width, int height) {
     if (!frame.hasCamera) return;
     BoxShading::Build(frame, width, height, vertices_);
     if (!vertices_.empty()) {
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
+                           0);
     }
     DrawTrails(frame, width, height);
     DrawParticles(frame, width, height);
@@ -55,8 +60,10 @@ void ScenePainter::DrawTrails(const RenderFrame& frame, int width, int height) {
             const float ta = static_cast<float>(i) / static_cast<float>(n - 1);
             const float tb = static_cast<float>(i + 1) / static_cast<float>(n - 1);
             // Points are oldest first; the newest end has startWidth and startColor.
-            const float wa = std::max(1.0f, (t.endWidth + (t.startWidth - t.endWidth) * ta) * scale / a->depth * 0.5f);
-            const float wb = std::max(1.0f, (t.endWidth + (t.startWidth - t.endWidth) * tb) * scale / b->depth * 0.5f);
+            const float wa =
+                std::max(1.0f, (t.endWidth + (t.startWidth - t.endWidth) * ta) * scale / a->depth * 0.5f);
+            const float wb =
+                std::max(1.0f, (t.endWidth + (t.startWidth - t.endWidth) * tb) * scale / b->depth * 0.5f);
             const SDL_Color ca = ToSdl(Lerp(t.endColor, t.startColor, ta));
             const SDL_Color cb = ToSdl(Lerp(t.endColor, t.startColor, tb));
             float dx = b->point.x - a->point.x;
@@ -69,14 +76,16 @@ void ScenePainter::DrawTrails(const RenderFrame& frame, int width, int height) {
             const SDL_FPoint a1{a->point.x + dy * wa, a->point.y - dx * wa};
             const SDL_FPoint b0{b->point.x - dy * wb, b->point.y + dx * wb};
             const SDL_FPoint b1{b->point.x + dy * wb, b->point.y - dx * wb};
-            for (const SDL_Vertex& v : {SDL_Vertex{a0, ca, {}}, SDL_Vertex{a1, ca, {}}, SDL_Vertex{b1, cb, {}},
-                                        SDL_Vertex{a0, ca, {}}, SDL_Vertex{b1, cb, {}}, SDL_Vertex{b0, cb, {}}}) {
+            for (const SDL_Vertex& v :
+                 {SDL_Vertex{a0, ca, {}}, SDL_Vertex{a1, ca, {}}, SDL_Vertex{b1, cb, {}},
+                  SDL_Vertex{a0, ca, {}}, SDL_Vertex{b1, cb, {}}, SDL_Vertex{b0, cb, {}}}) {
                 vertices_.push_back(v);
             }
         }
     }
     if (!vertices_.empty()) {
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
+                           0);
     }
 }
 

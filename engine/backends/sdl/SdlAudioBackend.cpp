@@ -23,8 +23,12 @@ int MixVolume(float volume) {
 
 }  // namespace
 
-void SdlAudioBackend::ChunkFree::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
-void SdlAudioBackend::MusicFree::operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+void SdlAudioBackend::ChunkFree::operator()(Mix_Chunk* c) const {
+    Mix_FreeChunk(c);
+}
+void SdlAudioBackend::MusicFree::operator()(Mix_Music* m) const {
+    Mix_FreeMusic(m);
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -68,7 +72,8 @@ void SdlAudioBackend::PlayMusic(const AudioPlay& play) {
     const auto file = Resources::Resolve(play.clipPath, kClipExtensions);
     std::unique_ptr<Mix_Music, MusicFree> music(file.empty() ? nullptr : Mix_LoadMUS(file.string().c_str()));
     if (!music) {
-        Log::Warning("cannot play music " + play.clipPath + ": " + (file.empty() ? "no file" : Mix_GetError()));
+        Log::Warning("cannot play music " + play.clipPath + ": " +
+                     (file.empty() ? "no file" : Mix_GetError()));
         return;
     }
     Mix_HaltMusic();

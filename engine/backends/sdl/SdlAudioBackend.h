@@ -19,7 +19,7 @@ namespace engine::sdl {
 // flat source is the music: it streams, and a new one replaces the old.
 // Clips are decoded once and kept by resource path.
 class SdlAudioBackend final : public AudioBackend {
-public:
+  public:
     // Null, after one log line, when no audio device can be opened.
     static std::unique_ptr<SdlAudioBackend> Open();
     ~SdlAudioBackend() override;
@@ -32,7 +32,7 @@ public:
 
     StereoPan& pan() { return pan_; }
 
-private:
+  private:
     struct Voice {
         int channel = -1;
         InstanceId source = 0;

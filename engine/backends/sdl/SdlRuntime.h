@@ -6,14 +6,14 @@ namespace engine::sdl {
 
 // SDL's video, font and image libraries for the life of this object.
 class SdlRuntime {
-public:
+  public:
     // Null when there is no display to open a window on (logged).
     static std::unique_ptr<SdlRuntime> Start();
     ~SdlRuntime();
     SdlRuntime(const SdlRuntime&) = delete;
     SdlRuntime& operator=(const SdlRuntime&) = delete;
 
-private:
+  private:
     SdlRuntime() = default;
 };
 

@@ -16,7 +16,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     WindowPtr window(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+                                      settings.width, settings.height,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
     if (!window) {
         Log::Error(std::string("cannot open the window: ") + SDL_GetError());
         return nullptr;
@@ -68,7 +69,8 @@ bool SdlWindow::SaveScreenshot(const std::filesystem::path& file) const {
         Log::Error(std::string("screenshot: ") + SDL_GetError());
         return false;
     }
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                             surface->pitch) != 0) {
         Log::Error(std::string("screenshot: cannot read the pixels: ") + SDL_GetError());
         return false;
     }

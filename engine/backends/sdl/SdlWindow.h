@@ -13,7 +13,7 @@ namespace engine::sdl {
 // The game's window and its 2D renderer. Resizable; the drawing surface's
 // size in pixels is what the interface is laid out for.
 class SdlWindow {
-public:
+  public:
     struct Settings {
         std::string title = "korvane";
         int width = 1280;
@@ -39,7 +39,7 @@ public:
     // Writes what has been drawn so far (call before Present) as a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
 
-private:
+  private:
     SdlWindow(WindowPtr window, RendererPtr renderer);
 
     WindowPtr window_;

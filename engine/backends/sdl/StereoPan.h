@@ -18,7 +18,7 @@ struct StereoGains {
 // from the side of the listener the source is on (the listener's right
 // axis); a source straight ahead or behind sounds equally in both ears.
 class StereoPan {
-public:
+  public:
     float minDistance = 5.0f;
     float maxDistance = 200.0f;
 

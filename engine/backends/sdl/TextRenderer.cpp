@@ -76,7 +76,8 @@ int TextRenderer::Width(const std::string& utf8, int pixelSize) {
 const std::vector<std::string>& TextRenderer::Wrap(const std::string& utf8, int pixelSize, int maxWidth) {
     auto key = std::make_tuple(pixelSize, maxWidth, utf8);
     auto it = wraps_.find(key);
-    if (it == wraps_.end()) it = wraps_.emplace(std::move(key), Wrapped{Split(utf8, pixelSize, maxWidth), 0}).first;
+    if (it == wraps_.end())
+        it = wraps_.emplace(std::move(key), Wrapped{Split(utf8, pixelSize, maxWidth), 0}).first;
     it->second.lastUsed = frame_;
     return it->second.lines;
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace engine::sdl {
 // rendered once in white and cached as a texture (tinted when drawn), since
 // the same labels show frame after frame; runs unused for a while are freed.
 class TextRenderer {
-public:
+  public:
     struct Run {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -42,7 +42,7 @@ public:
     void EndFrame();
     std::size_t cachedRuns() const { return runs_.size(); }
 
-private:
+  private:
     struct Entry {
         TexturePtr texture;
         int width = 0;

@@ -7,7 +7,9 @@
 
 namespace engine::sdl {
 
-SDL_Texture* TextureCache::Get(const Texture& texture) { return Get(texture.file().string()); }
+SDL_Texture* TextureCache::Get(const Texture& texture) {
+    return Get(texture.file().string());
+}
 
 SDL_Texture* TextureCache::Get(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();

@@ -16,7 +16,7 @@ namespace engine::sdl {
 // GPU copies of image files, loaded with SDL2_image on first draw and kept
 // by file path for the renderer's life.
 class TextureCache {
-public:
+  public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
     // Null when the file cannot be read (reported once per file).
@@ -24,7 +24,7 @@ public:
     SDL_Texture* Get(const std::string& file);
     std::size_t size() const { return textures_.size(); }
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::map<std::string, TexturePtr> textures_;
 };

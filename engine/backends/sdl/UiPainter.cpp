@@ -25,8 +25,12 @@ namespace {
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
 }
-SDL_Color ToSdlColor(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
-Color Times(const Color& c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
+SDL_Color ToSdlColor(const Color& c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+Color Times(const Color& c, float rgb, float a) {
+    return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a};
+}
 
 int PixelSize(const Text& text) {
     const float scale = std::abs(text.transform().lossyScale().y);
@@ -43,7 +47,9 @@ Color UiPainter::StateTint(const Color& base, bool interactable, bool pressed) {
     return base;
 }
 
-SDL_FPoint UiPainter::ToSdl(const Vector3& p) const { return {p.x, static_cast<float>(height_) - p.y}; }
+SDL_FPoint UiPainter::ToSdl(const Vector3& p) const {
+    return {p.x, static_cast<float>(height_) - p.y};
+}
 
 SDL_Rect UiPainter::ToSdlRect(const Rect& r) const {
     const int x0 = static_cast<int>(std::floor(r.x));
@@ -74,7 +80,8 @@ bool UiPainter::Pressed(const GameObject& go, const Rect& r) const {
     return pointer_.pressed && r.Contains(pointer_.position);
 }
 
-void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::string& composition, double seconds) {
+void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::string& composition,
+                     double seconds) {
     width_ = width;
     height_ = height;
     pointer_ = pointer;
@@ -104,9 +111,12 @@ void UiPainter::DrawTree(const GameObject& go, const Canvas& owner) {
 
     for (const auto& comp : go.components()) {
         if (!comp->isActiveAndEnabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(comp.get())) DrawImage(*image);
-        else if (const auto* text = dynamic_cast<const Text*>(comp.get())) DrawText(*text);
-        else if (const auto* dd = dynamic_cast<const Dropdown*>(comp.get()); dd != nullptr && dd->expanded()) {
+        if (const auto* image = dynamic_cast<const Image*>(comp.get()))
+            DrawImage(*image);
+        else if (const auto* text = dynamic_cast<const Text*>(comp.get()))
+            DrawText(*text);
+        else if (const auto* dd = dynamic_cast<const Dropdown*>(comp.get());
+                 dd != nullptr && dd->expanded()) {
             openLists_.push_back(dd);
         } else if (const auto* field = dynamic_cast<const InputField*>(comp.get());
                    field != nullptr && field->isFocused()) {
@@ -115,8 +125,8 @@ void UiPainter::DrawTree(const GameObject& go, const Canvas& owner) {
     }
 
     const RectMask* mask = go.GetComponent<RectMask>();
-    const RectTransform* maskRect = mask != nullptr && mask->isActiveAndEnabled() ? go.GetComponent<RectTransform>()
-                                                                                  : nullptr;
+    const RectTransform* maskRect =
+        mask != nullptr && mask->isActiveAndEnabled() ? go.GetComponent<RectTransform>() : nullptr;
     if (maskRect != nullptr) PushClip(maskRect->worldRect());
     for (const Transform* child : go.transform().children()) DrawTree(child->gameObject(), owner);
     if (maskRect != nullptr) PopClip();
@@ -134,7 +144,8 @@ void UiPainter::DrawImage(const Image& image) {
 
     Color color = image.color();
     if (const auto* s = image.GetComponent<Selectable>()) {
-        color = StateTint(color, s->IsInteractable(), s->IsInteractable() && Pressed(image.gameObject(), rt->worldRect()));
+        color = StateTint(color, s->IsInteractable(),
+                          s->IsInteractable() && Pressed(image.gameObject(), rt->worldRect()));
     }
     if (color.a <= 0.0f) return;
 
@@ -144,7 +155,8 @@ void UiPainter::DrawImage(const Image& image) {
         texture = textures_.Get(*sprite->texture());
         int tw = 0;
         int th = 0;
-        if (texture != nullptr && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+        if (texture != nullptr && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 &&
+            th > 0) {
             // Sprite rectangles count from the texture's lower-left corner.
             const Rect& sr = sprite->rect();
             u0 = sr.x / static_cast<float>(tw);
@@ -156,10 +168,10 @@ void UiPainter::DrawImage(const Image& image) {
         }
     }
 
-    const std::vector<Vector2> fan =
-        image.type() == Image::Type::Filled
-            ? FillGeometry::Fan(image.fillMethod(), image.fillAmount(), image.fillOrigin(), image.fillClockwise())
-            : std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<Vector2> fan = image.type() == Image::Type::Filled
+                                         ? FillGeometry::Fan(image.fillMethod(), image.fillAmount(),
+                                                             image.fillOrigin(), image.fillClockwise())
+                                         : std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     if (fan.size() < 3) return;
     const SDL_Color col = ToSdlColor(color);
     vertices_.clear();
@@ -171,8 +183,8 @@ void UiPainter::DrawImage(const Image& image) {
     for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
         indices_.insert(indices_.end(), {0, i, i + 1});
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
 }
 
 void UiPainter::DrawText(const Text& text) {
@@ -204,7 +216,9 @@ void UiPainter::DrawTextIn(const std::string& content, const Text& style, const 
     for (const std::string& line : lines) {
         if (auto run = text_.Line(line, pixelSize)) {
             const float w = static_cast<float>(run->width);
-            const float x = column == 0 ? box.x : column == 1 ? box.x + (box.width - w) * 0.5f : box.xMax() - w;
+            const float x = column == 0   ? box.x
+                            : column == 1 ? box.x + (box.width - w) * 0.5f
+                                          : box.xMax() - w;
             const SDL_Color c = ToSdlColor(color);
             SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(run->texture, c.a);
@@ -230,13 +244,14 @@ void UiPainter::DrawDropdownList(const Dropdown& dropdown) {
         const Rect row = dropdown.OptionRect(i);
         const bool chosen = i == dropdown.value();
         const bool under = pointer_.pressed && row.Contains(pointer_.position);
-        FillRect(row, chosen ? Color{0.82f, 0.88f, 1.0f, 1.0f} : under ? Color{0.9f, 0.9f, 0.9f, 1.0f}
-                                                                      : Color{1.0f, 1.0f, 1.0f, 1.0f});
+        FillRect(row, chosen  ? Color{0.82f, 0.88f, 1.0f, 1.0f}
+                      : under ? Color{0.9f, 0.9f, 0.9f, 1.0f}
+                              : Color{1.0f, 1.0f, 1.0f, 1.0f});
         FillRect({row.x, row.y, row.width, 1.0f}, {0.7f, 0.7f, 0.7f, 1.0f});
         if (caption != nullptr) {
             const Rect inset{row.x + 8.0f, row.y, std::max(0.0f, row.width - 16.0f), row.height};
-            DrawTextIn(dropdown.options()[static_cast<std::size_t>(i)].text, *caption, inset, PixelSize(*caption),
-                       {0.1f, 0.1f, 0.1f, 1.0f});
+            DrawTextIn(dropdown.options()[static_cast<std::size_t>(i)].text, *caption, inset,
+                       PixelSize(*caption), {0.1f, 0.1f, 0.1f, 1.0f});
         }
     }
 }
@@ -253,13 +268,15 @@ void UiPainter::DrawFieldDecor(const InputField& field) {
     const float skip = static_cast<float>(text_.LineSkip(px));
     const int column = static_cast<int>(label->alignment()) % 3;
     const float lastWidth = static_cast<float>(text_.Width(last, px));
-    float x = column == 0 ? box.x + lastWidth
+    float x = column == 0   ? box.x + lastWidth
               : column == 1 ? box.x + (box.width + lastWidth) * 0.5f
                             : box.xMax();
     const int row = static_cast<int>(label->alignment()) / 3;
-    const float blockTop = row == 0 ? box.yMax()
-                           : row == 1 ? box.y + (box.height + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()))) * 0.5f
-                                      : box.y + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()));
+    const float blockTop =
+        row == 0 ? box.yMax()
+        : row == 1
+            ? box.y + (box.height + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()))) * 0.5f
+            : box.y + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()));
     const float lineTop = blockTop - skip * static_cast<float>(std::max<std::size_t>(1, lines.size()) - 1);
     if (!composition_.empty()) {
         // Uncommitted input method text, underlined, right after what is typed.
@@ -270,7 +287,8 @@ void UiPainter::DrawFieldDecor(const InputField& field) {
         x += w;
     }
     // The caret blinks twice a second.
-    if (std::fmod(seconds_, 1.0) < 0.5) FillRect({x + 1.0f, lineTop - skip + 2.0f, 2.0f, skip - 4.0f}, label->color());
+    if (std::fmod(seconds_, 1.0) < 0.5)
+        FillRect({x + 1.0f, lineTop - skip + 2.0f, 2.0f, skip - 4.0f}, label->color());
 }
 
 }  // namespace engine::sdl

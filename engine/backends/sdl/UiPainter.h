@@ -33,7 +33,7 @@ class TextureCache;
 // pressed. Open drop-down lists, and the focused field's caret and input
 // method text, are drawn over everything.
 class UiPainter {
-public:
+  public:
     struct Pointer {
         bool pressed = false;
         Vector2 position{0.0f};  // screen pixels, y up
@@ -51,11 +51,12 @@ public:
     // The tint a widget's own image gets for its state.
     static Color StateTint(const Color& base, bool interactable, bool pressed);
 
-private:
+  private:
     void DrawTree(const GameObject& go, const Canvas& owner);
     void DrawImage(const Image& image);
     void DrawText(const Text& text);
-    void DrawTextIn(const std::string& content, const Text& style, const Rect& box, int pixelSize, Color color);
+    void DrawTextIn(const std::string& content, const Text& style, const Rect& box, int pixelSize,
+                    Color color);
     void DrawDropdownList(const Dropdown& dropdown);
     void DrawFieldDecor(const InputField& field);
     void FillRect(const Rect& r, Color c);

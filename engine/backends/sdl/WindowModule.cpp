@@ -28,7 +28,9 @@ WindowModule::WindowModule(std::unique_ptr<SdlWindow> window, std::unique_ptr<Te
     SDL_StopTextInput();
 }
 
-WindowModule::~WindowModule() { Close(); }
+WindowModule::~WindowModule() {
+    Close();
+}
 
 void WindowModule::Close() {
     // Textures belong to the renderer: free them first.
@@ -52,8 +54,8 @@ void WindowModule::PollEvents(Engine& engine) {
             engine.RequestQuit();
             continue;
         }
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                          e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             if (window_->RefreshSize()) ApplyScreenSize();
             continue;
         }
@@ -71,7 +73,8 @@ void WindowModule::UpdateTextInput() {
         return;
     }
     // The input method puts its candidate list next to this rectangle.
-    SDL_Rect r{static_cast<int>(field->x), static_cast<int>(static_cast<float>(window_->height()) - field->yMax()),
+    SDL_Rect r{static_cast<int>(field->x),
+               static_cast<int>(static_cast<float>(window_->height()) - field->yMax()),
                static_cast<int>(field->width), static_cast<int>(field->height)};
     SDL_SetTextInputRect(&r);
     if (!textInputOn_) SDL_StartTextInput();
@@ -98,7 +101,8 @@ void WindowModule::OnDraw() {
         const std::int64_t frame = engine->frameCount();
         for (const ScreenshotRequest& s : screenshots_) {
             if (s.frame < frame) {
-                Log::Error("screenshot " + s.file.string() + ": frame " + std::to_string(s.frame) + " has passed");
+                Log::Error("screenshot " + s.file.string() + ": frame " + std::to_string(s.frame) +
+                           " has passed");
                 ++screenshotFailures_;
             } else if (s.frame == frame && !window_->SaveScreenshot(s.file)) {
                 ++screenshotFailures_;

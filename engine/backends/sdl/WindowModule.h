@@ -24,7 +24,7 @@ class UiPainter;
 // the interface, writes any screenshot due at that frame, and shows the
 // picture. The engine's screen size follows the window's.
 class WindowModule final : public EngineModule {
-public:
+  public:
     WindowModule(std::unique_ptr<SdlWindow> window, std::unique_ptr<TextRenderer> text);
     ~WindowModule() override;
 
@@ -41,7 +41,7 @@ public:
     // Closes the window; the module draws nothing afterwards.
     void Close();
 
-private:
+  private:
     void ApplyScreenSize();
     void UpdateTextInput();
 

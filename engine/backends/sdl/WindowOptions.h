@@ -13,13 +13,13 @@ struct WindowOptions {
     std::string title = "korvane";
     int width = 1280;
     int height = 720;
-    bool software = false;      // force SDL's software renderer
-    double framesPerSecond = 60.0;  // frame pacing; 0 or less: as fast as it draws
-    double maxFrameSeconds = 0.25;  // longer hitches are cut to this
+    bool software = false;           // force SDL's software renderer
+    double framesPerSecond = 60.0;   // frame pacing; 0 or less: as fast as it draws
+    double maxFrameSeconds = 0.25;   // longer hitches are cut to this
     double quitAfterSeconds = -1.0;  // < 0: until the window is closed or the game quits
     std::vector<ScreenshotRequest> screenshots;
     bool quitAfterScreenshots = true;  // once the last screenshot is written
-    std::string fontFile;  // the font setting; empty: $KORVANE_FONT, then fontconfig
+    std::string fontFile;              // the font setting; empty: $KORVANE_FONT, then fontconfig
     bool audio = true;
 
     // From the program's options: "--screenshot FRAME:FILE" values as given.

@@ -65,8 +65,10 @@ std::optional<int> WindowRunner::Run() {
         const double dt = std::clamp(frameStart - last, 0.0, options_.maxFrameSeconds);
         last = frameStart;
         engine_.Step(static_cast<float>(dt));
-        if (options_.quitAfterScreenshots && !options_.screenshots.empty() && !module.screenshotsPending()) break;
-        if (options_.quitAfterSeconds >= 0.0 && engine_.realtimeSinceStartup() >= options_.quitAfterSeconds) break;
+        if (options_.quitAfterScreenshots && !options_.screenshots.empty() && !module.screenshotsPending())
+            break;
+        if (options_.quitAfterSeconds >= 0.0 && engine_.realtimeSinceStartup() >= options_.quitAfterSeconds)
+            break;
         const double rest = period - (clock.Now() - frameStart);
         if (rest > 0.0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }

@@ -169,6 +169,60 @@ TEST_F(Handles, RemoveComponentAtOnceAfterOnlyAwake) {
                                                 "probe.OnDestroy"}));
 }
 
+// A hook that destroys its own object at once (a singleton guard, say) must not
+// leave the engine touching freed memory.
+TEST_F(Handles, HooksThatDestroyTheirOwnObjectAtOnce) {
+    struct InAwake : Probe {
+        InAwake() : Probe("awake") {}
+        void Awake() override {
+            Probe::Awake();
+            DestroyImmediate(&gameObject());
+        }
+    };
+    struct InEnable : Probe {
+        InEnable() : Probe("enable") {}
+        void OnEnable() override {
+            Probe::OnEnable();
+            DestroyImmediate(&gameObject());
+        }
+    };
+    struct InDisable : Probe {
+        InDisable() : Probe("disable") {}
+        void OnDisable() override {
+            Probe::OnDisable();
+            DestroyImmediate(&gameObject());
+        }
+    };
+    struct InDestroy : Probe {
+        InDestroy() : Probe("destroy") {}
+        void OnDestroy() override {
+            Probe::OnDestroy();
+            DestroyImmediate(&gameObject());
+        }
+    };
+    Handle<GameObject> a(GameObject::Create("a"));
+    a->AddComponent<InAwake>();
+    EXPECT_FALSE(a);
+    Handle<GameObject> b(GameObject::Create("b"));
+    b->AddComponent<InEnable>();
+    EXPECT_FALSE(b);
+    auto& c = GameObject::Create("c");
+    Handle<GameObject> hc(c);
+    c.RemoveComponent(c.AddComponent<InDisable>());
+    EXPECT_FALSE(hc);
+    auto& d = GameObject::Create("d");
+    Handle<GameObject> hd(d);
+    d.RemoveComponent(d.AddComponent<InDestroy>());
+    EXPECT_FALSE(hd);
+    h.Step(0.01f);
+    const auto events = Take();
+    for (const char* label : {"awake", "enable", "disable", "destroy"}) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string(label) + ".OnDestroy"), 1);
+    }
+    EXPECT_EQ(h.engine().objectCount(), 0u);
+}
+
 TEST(EngineTeardown, EndingTheEngineDestroysEveryObjectWithItsHooks) {
     Take();
     {
