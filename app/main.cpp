@@ -59,7 +59,8 @@ struct UsageError {
 std::optional<double> ReadSeconds(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == text.c_str() || *end != '\0' || !(value >= 0.0) || value > 1e9) return std::nullopt;
+    if (text.empty() || end == text.c_str() || *end != '\0' || !(value >= 0.0) || value > 1e9)
+        return std::nullopt;
     return value;
 }
 
@@ -88,7 +89,8 @@ Options ParseArgs(int argc, char** argv) {
             o.settingsFile = value();
         } else if (arg == "--web-service") {
             o.webService = value();
-            if (const auto why = Settings::CheckWebAddress(*o.webService)) throw UsageError{"--web-service: " + *why};
+            if (const auto why = Settings::CheckWebAddress(*o.webService))
+                throw UsageError{"--web-service: " + *why};
         } else if (arg == "--default-server") {
             o.defaultServer = value();
             if (const auto why = Settings::CheckServerAddress(*o.defaultServer)) {
@@ -96,7 +98,8 @@ Options ParseArgs(int argc, char** argv) {
             }
         } else if (arg == "--client-version") {
             o.clientVersion = value();
-            if (const auto why = Settings::CheckVersion(*o.clientVersion)) throw UsageError{"--client-version: " + *why};
+            if (const auto why = Settings::CheckVersion(*o.clientVersion))
+                throw UsageError{"--client-version: " + *why};
         } else if (arg == "--data-dir") {
             o.dataDir = value();
             if (o.dataDir->empty()) throw UsageError{"--data-dir needs a folder"};
@@ -129,7 +132,8 @@ void OpenDataDir(const Options& o) {
     std::error_code ec;
     std::filesystem::create_directories(*o.dataDir, ec);
     if (ec) throw UsageError{"--data-dir: cannot make " + o.dataDir->string() + ": " + ec.message()};
-    if (!LocalStorage::Open(*o.dataDir)) throw UsageError{"--data-dir: cannot open the stores in " + o.dataDir->string()};
+    if (!LocalStorage::Open(*o.dataDir))
+        throw UsageError{"--data-dir: cannot open the stores in " + o.dataDir->string()};
     engine::Log::SetFile(*o.dataDir / "korvane.log");
 }
 
@@ -145,7 +149,8 @@ int RunFrames(engine::Engine& engine, const Options& o) {
     if (!o.headless) {
 #ifdef KORVANE_HAS_WINDOW
         std::string error;
-        const auto window = engine::sdl::WindowOptions::FromCommandLine(o.screenshots, o.quitAfter, o.software, error);
+        const auto window =
+            engine::sdl::WindowOptions::FromCommandLine(o.screenshots, o.quitAfter, o.software, error);
         if (!window) {
             std::cerr << "korvane: " << error << "\n";
             return kBadUsage;

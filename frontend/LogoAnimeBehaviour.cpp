@@ -8,7 +8,8 @@
 #include "frontend/SoundManager.h"
 #include "net/InitScene.h"
 
-void LogoAnimeBehaviour::OnStateEnter(engine::Animator& /*animator*/, const engine::AnimatorStateInfo& /*state*/) {
+void LogoAnimeBehaviour::OnStateEnter(engine::Animator& /*animator*/,
+                                      const engine::AnimatorStateInfo& /*state*/) {
     if (SoundManager* sound = SoundManager::Instance()) sound->UIPlay(ESound::InitScene);
 }
 

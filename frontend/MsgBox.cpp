@@ -12,6 +12,8 @@ void MsgBox::Show(MsgParam param) {
 
 void MsgBox::RegisterType() {
     engine::ComponentRegistry::Register<MsgBox>("MsgBox", [](engine::FieldBinder<MsgBox>& b) {
-        b.Field<engine::Handle<engine::Button>>("btnOk", &MsgBox::btnOk).Field("contentTxt", &MsgBox::contentTxt).Field("titleTxt", &MsgBox::titleTxt);
+        b.Field<engine::Handle<engine::Button>>("btnOk", &MsgBox::btnOk)
+            .Field("contentTxt", &MsgBox::contentTxt)
+            .Field("titleTxt", &MsgBox::titleTxt);
     });
 }

@@ -67,7 +67,8 @@ void MsgBoxManager::EnsureEventSystem() {
     if (active == savedScene) return;
     savedScene = active;
     // Without an event system the box's buttons would take no taps.
-    if (engine::GameObject::FindObjectOfType<engine::EventSystem>() == nullptr) Instantiate(eventSystemPrefab.Get());
+    if (engine::GameObject::FindObjectOfType<engine::EventSystem>() == nullptr)
+        Instantiate(eventSystemPrefab.Get());
 }
 
 void MsgBoxManager::Waitting() {
@@ -93,13 +94,14 @@ void MsgBoxManager::Update() {
 }
 
 void MsgBoxManager::RegisterType() {
-    engine::ComponentRegistry::Register<MsgBoxManager>("MsgBoxManager", [](engine::FieldBinder<MsgBoxManager>& b) {
-        b.Field("msgBoxPrefab", &MsgBoxManager::msgBoxPrefab)
-            .Field("resultBoxPrefab", &MsgBoxManager::resultBoxPrefab)
-            .Field("okCancelBoxPrefab", &MsgBoxManager::okCancelBoxPrefab)
-            .Field("waittingObj", &MsgBoxManager::waittingObj)
-            .Field("DbgPanel", &MsgBoxManager::DbgPanel)
-            .Field("eventSystemPrefab", &MsgBoxManager::eventSystemPrefab)
-            .Field("Mask", &MsgBoxManager::Mask);
-    });
+    engine::ComponentRegistry::Register<MsgBoxManager>(
+        "MsgBoxManager", [](engine::FieldBinder<MsgBoxManager>& b) {
+            b.Field("msgBoxPrefab", &MsgBoxManager::msgBoxPrefab)
+                .Field("resultBoxPrefab", &MsgBoxManager::resultBoxPrefab)
+                .Field("okCancelBoxPrefab", &MsgBoxManager::okCancelBoxPrefab)
+                .Field("waittingObj", &MsgBoxManager::waittingObj)
+                .Field("DbgPanel", &MsgBoxManager::DbgPanel)
+                .Field("eventSystemPrefab", &MsgBoxManager::eventSystemPrefab)
+                .Field("Mask", &MsgBoxManager::Mask);
+        });
 }

@@ -17,10 +17,11 @@ void MsgOkCancelBox::Show(MsgParam param) {
 }
 
 void MsgOkCancelBox::RegisterType() {
-    engine::ComponentRegistry::Register<MsgOkCancelBox>("MsgOkCancelBox", [](engine::FieldBinder<MsgOkCancelBox>& b) {
-        b.Field<engine::Handle<engine::Button>>("btnOk", &MsgOkCancelBox::btnOk)
-            .Field("cancelBtn", &MsgOkCancelBox::cancelBtn)
-            .Field("titleLab", &MsgOkCancelBox::titleLab)
-            .Field("content", &MsgOkCancelBox::content);
-    });
+    engine::ComponentRegistry::Register<MsgOkCancelBox>(
+        "MsgOkCancelBox", [](engine::FieldBinder<MsgOkCancelBox>& b) {
+            b.Field<engine::Handle<engine::Button>>("btnOk", &MsgOkCancelBox::btnOk)
+                .Field("cancelBtn", &MsgOkCancelBox::cancelBtn)
+                .Field("titleLab", &MsgOkCancelBox::titleLab)
+                .Field("content", &MsgOkCancelBox::content);
+        });
 }

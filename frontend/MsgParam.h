@@ -16,7 +16,8 @@ class MsgParam {
         : Title(std::move(title)), Content(std::move(content)), OkCallBack(std::move(okCallBack)) {}
     MsgParam(std::string content, std::function<void()> okCallBack)
         : Content(std::move(content)), OkCallBack(std::move(okCallBack)) {}
-    MsgParam(std::string title, std::any extData) : Title(std::move(title)), ExtensionData(std::move(extData)) {}
+    MsgParam(std::string title, std::any extData)
+        : Title(std::move(title)), ExtensionData(std::move(extData)) {}
 
     std::string Title;
     std::string Content;

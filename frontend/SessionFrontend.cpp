@@ -30,7 +30,8 @@ void SessionFrontend::Install() {
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();
 
-    ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content, ClientHooks::OkAction ok) {
+    ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
+                                  ClientHooks::OkAction ok) {
         if (MsgBoxManager* boxes = MsgBoxManager::Instance()) {
             boxes->ShowMsgBox(EMsgBoxType::Info, MsgParam(title, content, std::move(ok)));
         } else {
@@ -41,5 +42,7 @@ void SessionFrontend::Install() {
         if (SoundManager* manager = SoundManager::Instance()) manager->UIPlay(static_cast<ESound>(sound));
     };
     ClientHooks::InitGlobalData = [] { Global::Instance().InitGlobalData(); };
-    ClientHooks::InitRoleInfos = [](const protoPB::RoleData& role) { Global::Instance().InitRoleInfos(role); };
+    ClientHooks::InitRoleInfos = [](const protoPB::RoleData& role) {
+        Global::Instance().InitRoleInfos(role);
+    };
 }

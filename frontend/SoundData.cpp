@@ -13,20 +13,29 @@ struct Entry {
 };
 
 constexpr Entry kPreloaded[] = {
-    {ESound::Click, "click"},         {ESound::SkillThunder, "thunder"}, {ESound::OnTrigger, "ontrigger"},
-    {ESound::TakeProp, "takeprop"},   {ESound::OpenBox, "openbox"},      {ESound::Heal, "heal"},
-    {ESound::Stealth, "stealth"},     {ESound::AddSpeed, "addspeed"},    {ESound::Blast, "blast"},
-    {ESound::Bleed, "bleed"},         {ESound::PopWindow, "popwindow"},  {ESound::SelectProp, "selectprop"},
-    {ESound::ClickPropItem, "clickpropitem"}, {ESound::Tmp, "bg"},
+    {ESound::Click, "click"},
+    {ESound::SkillThunder, "thunder"},
+    {ESound::OnTrigger, "ontrigger"},
+    {ESound::TakeProp, "takeprop"},
+    {ESound::OpenBox, "openbox"},
+    {ESound::Heal, "heal"},
+    {ESound::Stealth, "stealth"},
+    {ESound::AddSpeed, "addspeed"},
+    {ESound::Blast, "blast"},
+    {ESound::Bleed, "bleed"},
+    {ESound::PopWindow, "popwindow"},
+    {ESound::SelectProp, "selectprop"},
+    {ESound::ClickPropItem, "clickpropitem"},
+    {ESound::Tmp, "bg"},
 };
 
 }  // namespace
 
 const char* ESoundName(ESound type) {
-    static const char* const names[] = {"None",     "Click",    "SkillThunder", "OnTrigger", "TakeProp",
-                                        "OpenBox",  "Heal",     "Stealth",      "AddSpeed",  "Blast",
-                                        "Bleed",    "InitScene", "PopWindow",   "SelectProp", "ClickPropItem",
-                                        "Tmp"};
+    static const char* const names[] = {"None",      "Click",      "SkillThunder",  "OnTrigger",
+                                        "TakeProp",  "OpenBox",    "Heal",          "Stealth",
+                                        "AddSpeed",  "Blast",      "Bleed",         "InitScene",
+                                        "PopWindow", "SelectProp", "ClickPropItem", "Tmp"};
     const int n = static_cast<int>(type);
     if (n >= 0 && n < static_cast<int>(std::size(names))) return names[n];
     thread_local std::string number;

@@ -50,7 +50,8 @@ void SoundManager::Play(const std::string& sound, const engine::Vector3& pos) {
 
 void SoundManager::PlaySound(const std::shared_ptr<engine::AudioClip>& ac, const engine::Vector3& pos) {
     if (ac == nullptr) return;
-    engine::GameObject* copy = Instantiate(As3dOneShotPrefab.Get(), pos, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::GameObject* copy =
+        Instantiate(As3dOneShotPrefab.Get(), pos, engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
     if (copy == nullptr) {
         engine::Log::Error("missing one-shot sound template: " + As3dOneShotPrefab.path());
         return;
@@ -90,7 +91,8 @@ void SoundManager::StopBg() {
 }
 
 void SoundManager::RegisterType() {
-    engine::ComponentRegistry::Register<SoundManager>("SoundManager", [](engine::FieldBinder<SoundManager>& b) {
-        b.Field("As3dOneShotPrefab", &SoundManager::As3dOneShotPrefab);
-    });
+    engine::ComponentRegistry::Register<SoundManager>(
+        "SoundManager", [](engine::FieldBinder<SoundManager>& b) {
+            b.Field("As3dOneShotPrefab", &SoundManager::As3dOneShotPrefab);
+        });
 }

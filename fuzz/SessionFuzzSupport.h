@@ -2,11 +2,11 @@
 // scenes to load, no log on the console, preferences in a temporary folder.
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,7 +19,8 @@ namespace sessionfuzz {
 
 struct World {
     World() {
-        const auto dir = std::filesystem::temp_directory_path() / ("korvane-fuzz-" + std::to_string(::getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("korvane-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "assets");
         engine::Log::SetConsole(false);
         // Scene changes asked by a handler fail at once instead of piling up.

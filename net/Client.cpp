@@ -59,10 +59,10 @@ void Client::Awake() {
     }
     newVerUrl = Settings::Current().downloadPage;
     http = std::make_unique<engine::HttpClient>();
-    webClient = std::make_unique<WebClient>(*http, Settings::Current().webService,
-                                            [](const std::string& title, const std::string& content) {
-                                                ClientHooks::ShowInfo(title, content, &Restart::ReLoadInitScene);
-                                            });
+    webClient = std::make_unique<WebClient>(
+        *http, Settings::Current().webService, [](const std::string& title, const std::string& content) {
+            ClientHooks::ShowInfo(title, content, &Restart::ReLoadInitScene);
+        });
 }
 
 void Client::Start() {

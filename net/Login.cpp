@@ -28,7 +28,8 @@ void Login::LoginRequest() {
     protoPB::RequestLogin request;
     request.set_cookie(LocalStorage::GetCookie());
     if (Client* client = Client::GetInstance()) {
-        client->Send(Package(static_cast<std::int16_t>(protoPB::ReqLogin), EncodeRequest<protoPB::ReqLogin>(request)));
+        client->Send(
+            Package(static_cast<std::int16_t>(protoPB::ReqLogin), EncodeRequest<protoPB::ReqLogin>(request)));
     }
 }
 

@@ -26,7 +26,8 @@ bool IsPrintableName(const std::string& name) {
 
 void Register::Start() {
     if (Client* client = Client::GetInstance()) {
-        client->cmdNotify->RegisterCallBack(protoPB::ReqRegister, [this](const Package& p) { OnRegister(p); });
+        client->cmdNotify->RegisterCallBack(protoPB::ReqRegister,
+                                            [this](const Package& p) { OnRegister(p); });
     } else {
         engine::Log::Error("Register: no session to register with");
     }
@@ -54,7 +55,8 @@ bool Register::RequestRegister(const std::string& name) {
     if (client == nullptr) return false;
     protoPB::RequestRegister request;
     request.set_rolename(name);
-    client->Send(Package(static_cast<std::int16_t>(protoPB::ReqRegister), EncodeRequest<protoPB::ReqRegister>(request)));
+    client->Send(Package(static_cast<std::int16_t>(protoPB::ReqRegister),
+                         EncodeRequest<protoPB::ReqRegister>(request)));
     inputName = name;
     return true;
 }
@@ -80,6 +82,7 @@ void Register::ShowPrompt(const std::string& text) {
 }
 
 void Register::RegisterType() {
-    engine::ComponentRegistry::Register<::Register>(
-        "Register", [](engine::FieldBinder<::Register>& b) { b.Field("promptText", &::Register::promptText); });
+    engine::ComponentRegistry::Register<::Register>("Register", [](engine::FieldBinder<::Register>& b) {
+        b.Field("promptText", &::Register::promptText);
+    });
 }

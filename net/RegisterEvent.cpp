@@ -40,9 +40,10 @@ void RegisterEvent::OnRegisterRefused() {
 }
 
 void RegisterEvent::RegisterType() {
-    engine::ComponentRegistry::Register<RegisterEvent>("RegisterEvent", [](engine::FieldBinder<RegisterEvent>& b) {
-        b.Field("loginBtn", &RegisterEvent::loginBtn)
-            .Field("playerNameInput", &RegisterEvent::playerNameInput)
-            .Field("promptText", &RegisterEvent::promptText);
-    });
+    engine::ComponentRegistry::Register<RegisterEvent>(
+        "RegisterEvent", [](engine::FieldBinder<RegisterEvent>& b) {
+            b.Field("loginBtn", &RegisterEvent::loginBtn)
+                .Field("playerNameInput", &RegisterEvent::playerNameInput)
+                .Field("promptText", &RegisterEvent::promptText);
+        });
 }

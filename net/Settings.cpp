@@ -19,11 +19,12 @@ std::optional<std::string> Settings::CheckWebAddress(std::string_view url) {
 
 std::optional<std::string> Settings::CheckServerAddress(std::string_view address) {
     const auto colon = address.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return "expected HOST:PORT, got " + std::string(address);
+    if (colon == std::string_view::npos || colon == 0)
+        return "expected HOST:PORT, got " + std::string(address);
     const std::string_view host = address.substr(0, colon);
     for (const char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-';
         if (!ok) return "bad host in " + std::string(address);
     }
     const std::string_view portText = address.substr(colon + 1);
@@ -39,8 +40,8 @@ std::optional<std::string> Settings::CheckServerAddress(std::string_view address
 std::optional<std::string> Settings::CheckVersion(std::string_view version) {
     if (version.empty() || version.size() > 32) return "a version is 1 to 32 characters";
     for (const char c : version) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-                        c == '-' || c == '_';
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        c == '.' || c == '-' || c == '_';
         // The version travels in a query string unescaped.
         if (!ok) return "a version holds only letters, digits and . - _";
     }

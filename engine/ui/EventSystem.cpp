@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "engine/core/ComponentRegistry.h"
@@ -112,8 +114,9 @@ void EventSystem::SetOpenDropdown(Dropdown* d) {
 }
 
 void EventSystem::Process(const std::vector<InputEvent>& events) {
+    const Handle<EventSystem> self(this);
     for (const InputEvent& e : events) {
-        if (!isActiveAndEnabled()) return;
+        if (self.Get() == nullptr || !isActiveAndEnabled()) return;
         switch (e.kind) {
             case InputEvent::Kind::PointerDown:
                 Down(e.pointerId, e.position);
@@ -147,31 +150,38 @@ bool EventSystem::TakeDropdownPress(Vector2 p) {
 }
 
 void EventSystem::Down(int id, Vector2 p) {
+    const Handle<EventSystem> self(this);
     // A down without an up (lost event): finish the old gesture first.
-    if (auto it = pointers_.find(id); it != pointers_.end() && it->second.pressed) Up(id, it->second.last);
+    if (auto it = pointers_.find(id); it != pointers_.end() && it->second.pressed) {
+        Up(id, it->second.last);
+        if (self.Get() == nullptr) return;
+    }
     lastPositions_[id] = p;
-    PointerState& s = pointers_[id];
-    s = PointerState{};
-    s.pressed = true;
-    s.pressPosition = p;
-    s.last = p;
-    if (TakeDropdownPress(p)) {
-        s.consumed = true;
+    PointerState fresh;
+    fresh.pressed = true;
+    fresh.pressPosition = p;
+    fresh.last = p;
+    fresh.consumed = TakeDropdownPress(p);
+    if (self.Get() == nullptr) return;
+    if (fresh.consumed) {
+        pointers_[id] = fresh;
         return;
     }
     GameObject* hit = Raycast(p);
-    s.hit = Handle<GameObject>(hit);
-    GameObject* down = FindHandler<IPointerDownHandler>(hit);
-    s.click = Handle<GameObject>(FindHandler<IPointerClickHandler>(hit));
-    s.press = Handle<GameObject>(down != nullptr ? down : s.click.Get());
-    s.drag = Handle<GameObject>(FindHandler<IDragHandler>(hit));
-    SetSelectedGameObject(s.press.Get());
+    const Handle<GameObject> down(FindHandler<IPointerDownHandler>(hit));
+    fresh.hit = Handle<GameObject>(hit);
+    fresh.click = Handle<GameObject>(FindHandler<IPointerClickHandler>(hit));
+    fresh.press = down.Get() != nullptr ? down : fresh.click;
+    fresh.drag = Handle<GameObject>(FindHandler<IDragHandler>(hit));
+    pointers_[id] = fresh;
 
     PointerEventData d = MakeData(id, p, Vector2(0.0f), p, false);
-    d.hit = s.hit;
-    d.pointerPress = s.press;
-    d.pointerDrag = s.drag;
-    Send<IPointerDownHandler>(down, true, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    d.hit = fresh.hit;
+    d.pointerPress = fresh.press;
+    d.pointerDrag = fresh.drag;
+    SetSelectedGameObject(d.pointerPress.Get());
+    if (self.Get() == nullptr) return;
+    Send<IPointerDownHandler>(down.Get(), true, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
 }
 
 void EventSystem::Move(int id, Vector2 p) {
@@ -181,27 +191,29 @@ void EventSystem::Move(int id, Vector2 p) {
     PointerState& s = it->second;
     const Vector2 delta = p - s.last;
     s.last = p;
-    if (s.drag.Get() != nullptr && !s.dragging &&
-        Distance(Vector3(p, 0.0f), Vector3(s.pressPosition, 0.0f)) >= dragThreshold_) {
+    const bool begins = s.drag.Get() != nullptr && !s.dragging &&
+                        Distance(Vector3(p, 0.0f), Vector3(s.pressPosition, 0.0f)) >= dragThreshold_;
+    // Handlers may destroy anything, this event system included: settle the
+    // state first and send from copies.
+    Handle<GameObject> released;
+    if (begins) {
         s.dragging = true;
         s.click.Reset();
-        if (s.press.Get() != s.drag.Get()) {
-            // The drag takes over the gesture: whatever held the press lets go.
-            PointerEventData up = MakeData(id, p, delta, s.pressPosition, true);
-            Send<IPointerUpHandler>(s.press.Get(), true, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
-            s.press.Reset();
-        }
-        PointerEventData begin = MakeData(id, p, delta, s.pressPosition, true);
-        begin.hit = s.hit;
-        begin.pointerDrag = s.drag;
-        Send<IBeginDragHandler>(s.drag.Get(), true, [&](IBeginDragHandler& h) { h.OnBeginDrag(begin); });
+        // The drag takes over the gesture: whatever held the press lets go.
+        if (s.press.Get() != s.drag.Get()) released = std::exchange(s.press, Handle<GameObject>());
     }
     if (!s.dragging) return;
     PointerEventData d = MakeData(id, p, delta, s.pressPosition, true);
     d.hit = s.hit;
     d.pointerPress = s.press;
     d.pointerDrag = s.drag;
-    Send<IDragHandler>(s.drag.Get(), true, [&](IDragHandler& h) { h.OnDrag(d); });
+    const Handle<EventSystem> self(this);
+    if (begins) {
+        Send<IPointerUpHandler>(released.Get(), true, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+        Send<IBeginDragHandler>(d.pointerDrag.Get(), true, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+    }
+    if (self.Get() == nullptr) return;
+    Send<IDragHandler>(d.pointerDrag.Get(), true, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
 void EventSystem::Up(int id, Vector2 p) {
@@ -216,7 +228,9 @@ void EventSystem::Up(int id, Vector2 p) {
     d.hit = s.hit;
     d.pointerPress = s.press;
     d.pointerDrag = s.drag;
+    const Handle<EventSystem> self(this);
     Send<IPointerUpHandler>(s.press.Get(), true, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+    if (self.Get() == nullptr) return;
     if (!s.dragging && s.click.Get() != nullptr &&
         FindHandler<IPointerClickHandler>(Raycast(p)) == s.click.Get()) {
         Send<IPointerClickHandler>(s.click.Get(), true,

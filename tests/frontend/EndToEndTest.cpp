@@ -98,7 +98,8 @@ TEST_F(EndToEndTest, AFreshInstallationRegistersThenLaterLaunchesLogInWithTheSto
         EXPECT_EQ(ParseMessage<protoPB::RequestRegister>(WireBytes(reg->GetData())).rolename(), "新玩家");
         const auto login = server_.WaitForReceived(static_cast<std::int16_t>(protoPB::ReqLogin), 1000ms);
         ASSERT_TRUE(login.has_value());
-        EXPECT_EQ(ParseMessage<protoPB::RequestLogin>(WireBytes(login->GetData())).cookie(), LocalStorage::GetCookie());
+        EXPECT_EQ(ParseMessage<protoPB::RequestLogin>(WireBytes(login->GetData())).cookie(),
+                  LocalStorage::GetCookie());
         EXPECT_FALSE(LocalStorage::GetCookie().empty());
     }
     {
@@ -107,8 +108,10 @@ TEST_F(EndToEndTest, AFreshInstallationRegistersThenLaterLaunchesLogInWithTheSto
         ASSERT_TRUE(run->ReachScene("Lobby"));
         const auto login = server_.WaitForReceived(static_cast<std::int16_t>(protoPB::ReqLogin), 1000ms);
         ASSERT_TRUE(login.has_value());
-        EXPECT_EQ(ParseMessage<protoPB::RequestLogin>(WireBytes(login->GetData())).cookie(), LocalStorage::GetCookie());
-        EXPECT_FALSE(server_.WaitForReceived(static_cast<std::int16_t>(protoPB::ReqRegister), 10ms).has_value());
+        EXPECT_EQ(ParseMessage<protoPB::RequestLogin>(WireBytes(login->GetData())).cookie(),
+                  LocalStorage::GetCookie());
+        EXPECT_FALSE(
+            server_.WaitForReceived(static_cast<std::int16_t>(protoPB::ReqRegister), 10ms).has_value());
     }
 }
 

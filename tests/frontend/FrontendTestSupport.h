@@ -60,7 +60,9 @@ class FrontendTest : public testing::Test {
         return tmpl ? engine::Object::Instantiate(*tmpl) : nullptr;
     }
 
-    engine::HeadlessAudioBackend& audio() { return *engine::AudioSystem::Install(harness_.engine()).recorder(); }
+    engine::HeadlessAudioBackend& audio() {
+        return *engine::AudioSystem::Install(harness_.engine()).recorder();
+    }
 
     // Clip names played so far, in order.
     std::vector<std::string> Played() {

@@ -1,11 +1,17 @@
 // The painters drawing into memory through SDL's software renderer: no
 // display is needed, so these run everywhere.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "DemoScene.h"
 #include "engine/backends/sdl/FontLocator.h"
@@ -26,7 +32,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Texture.h"
 #include "engine/ui/UiObject.h"
 
 namespace engine::sdl {
@@ -179,6 +187,36 @@ TEST_F(PainterTest, TintAlphaAndButtonStatesShow) {
     EXPECT_NEAR(At(120, 20).r, 200, 2);
 }
 
+TEST_F(PainterTest, SpriteRectanglesCountFromTheTexturesLowerLeft) {
+    // A 4x4 picture: top half red, bottom half green (rows run top-down in the file).
+    const auto file =
+        std::filesystem::temp_directory_path() / ("korvane-sprite-" + std::to_string(::getpid()) + ".png");
+    SurfacePtr pic(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
+    const SDL_Rect top{0, 0, 4, 2};
+    const SDL_Rect bottom{0, 2, 4, 2};
+    SDL_FillRect(pic.get(), &top, SDL_MapRGBA(pic->format, 255, 0, 0, 255));
+    SDL_FillRect(pic.get(), &bottom, SDL_MapRGBA(pic->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(pic.get(), file.string().c_str()), 0);
+    auto texture = std::make_shared<Texture>("Texture/Test", file, 4, 4);
+
+    Transform& root = Canvas(0);
+    Image& lower = Box(root, {0, 0, 100, 100}, {1, 1, 1, 1});
+    lower.SetSprite(Sprite::Create(texture, {0, 0, 4, 2}));
+    Image& whole = Box(root, {150, 0, 50, 100}, {1, 1, 1, 1});
+    whole.SetSprite(Sprite::Create(texture, {0, 0, 4, 4}));
+    Image& tinted = Box(root, {220, 0, 50, 50}, {0.5f, 0.5f, 0.5f, 1});
+    tinted.SetSprite(Sprite::Create(texture, {0, 2, 4, 2}));
+    DrawUi();
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(At(50, 50).g, 255);
+    EXPECT_EQ(At(50, 50).r, 0);
+    EXPECT_EQ(At(175, 90).r, 255);  // the whole picture: red on top
+    EXPECT_EQ(At(175, 10).g, 255);
+    EXPECT_NEAR(At(245, 25).r, 128, 2);  // the upper half, tinted grey
+    EXPECT_EQ(At(245, 25).g, 0);
+}
+
 TEST_F(PainterTest, RadialFillShowsOnlyItsPart) {
     Transform& root = Canvas(0);
     Image& cd = Box(root, {0, 0, 100, 100}, {1, 1, 1, 1});
@@ -239,6 +277,30 @@ TEST_F(PainterTest, MapBoxesNearerCoverFartherAndGlow) {
     scene.Draw(RenderSystem::Collect(), kW, kH);
     SDL_RenderFlush(renderer_.get());
     EXPECT_GT(At(kW / 2, kH / 2).g, 100);
+}
+
+TEST_F(PainterTest, TrailsAreRibbonsAndParticlesDots) {
+    RenderFrame frame;
+    frame.hasCamera = true;  // at the origin looking along +z
+    frame.projection = glm::perspectiveLH_NO(glm::radians(60.0f), float(kW) / float(kH), 0.3f, 1000.0f);
+    frame.background = {0, 0, 0, 1};
+    RenderTrail trail;
+    trail.points = {{-5, 0, 20}, {0, 0, 20}, {5, 0, 20}};
+    trail.startWidth = trail.endWidth = 1.0f;
+    trail.startColor = trail.endColor = {0, 1, 0, 1};
+    frame.trails.push_back(trail);
+    // The second particle is behind the camera; drawn mirrored it would cover the centre.
+    frame.particles.push_back({1, {{0, 5, 20}, {0, 0, -3}}});
+
+    ScenePainter scene(renderer_.get());
+    scene.Draw(frame, kW, kH);
+    SDL_RenderFlush(renderer_.get());
+    EXPECT_EQ(At(kW / 2, kH / 2).g, 255);
+    EXPECT_EQ(At(kW / 2, kH / 2).r, 0);
+    EXPECT_EQ(At(kW / 2, kH / 2 + 40).g, 0);  // the ribbon is a band, not a fill
+    // 5 units up at depth 20, in pixels above the centre.
+    const int y = kH / 2 + static_cast<int>(5.0f / (20.0f * std::tan(glm::radians(30.0f))) * kH / 2);
+    EXPECT_GT(At(kW / 2, y).r, 200);
 }
 
 TEST_F(PainterTest, FocusedFieldShowsCaretAndInputMethodText) {

@@ -72,7 +72,8 @@ class Script final : public engine::Component {
         if (frame == 9) SDL_SetWindowSize(SDL_GetWindowFromID(1), 960, 540);
         if (frame == 16) widthAfterResize = engine::Screen::width();
         if (frame == 8) {
-            if (auto* f = engine::GameObject::Find("Canvas/PlayerName")) typed = f->GetComponent<engine::InputField>()->text();
+            if (auto* f = engine::GameObject::Find("Canvas/PlayerName"))
+                typed = f->GetComponent<engine::InputField>()->text();
         }
     }
 

@@ -75,8 +75,7 @@ void UiPainter::PopClip() {
     }
 }
 
-bool UiPainter::Pressed(const GameObject& go, const Rect& r) const {
-    (void)go;
+bool UiPainter::Pressed(const Rect& r) const {
     return pointer_.pressed && r.Contains(pointer_.position);
 }
 
@@ -144,13 +143,14 @@ void UiPainter::DrawImage(const Image& image) {
 
     Color color = image.color();
     if (const auto* s = image.GetComponent<Selectable>()) {
-        color = StateTint(color, s->IsInteractable(),
-                          s->IsInteractable() && Pressed(image.gameObject(), rt->worldRect()));
+        color = StateTint(color, s->IsInteractable(), s->IsInteractable() && Pressed(rt->worldRect()));
     }
     if (color.a <= 0.0f) return;
 
     SDL_Texture* texture = nullptr;
     float u0 = 0.0f, u1 = 1.0f, vBottom = 1.0f, vTop = 0.0f;
+    // The part of the rectangle the picture covers (all of it unless the aspect is kept).
+    Vector2 lo{0.0f}, span{1.0f};
     if (const auto& sprite = image.activeSprite(); sprite != nullptr && sprite->texture() != nullptr) {
         texture = textures_.Get(*sprite->texture());
         int tw = 0;
@@ -163,6 +163,13 @@ void UiPainter::DrawImage(const Image& image) {
             u1 = sr.xMax() / static_cast<float>(tw);
             vBottom = 1.0f - sr.y / static_cast<float>(th);
             vTop = 1.0f - sr.yMax() / static_cast<float>(th);
+            const float boxW = glm::length(c1 - c0);
+            const float boxH = glm::length(c3 - c0);
+            if (image.preserveAspect() && sr.height > 0.0f && boxW > 0.0f && boxH > 0.0f) {
+                const float ratio = (sr.width / sr.height) / (boxW / boxH);
+                span = ratio > 1.0f ? Vector2(1.0f, 1.0f / ratio) : Vector2(ratio, 1.0f);
+                lo = (Vector2(1.0f) - span) * 0.5f;
+            }
         } else {
             texture = nullptr;
         }
@@ -177,7 +184,8 @@ void UiPainter::DrawImage(const Image& image) {
     vertices_.clear();
     indices_.clear();
     for (const Vector2& f : fan) {
-        const Vector3 p = c0 + (c1 - c0) * f.x + (c3 - c0) * f.y;
+        const Vector2 at = lo + f * span;
+        const Vector3 p = c0 + (c1 - c0) * at.x + (c3 - c0) * at.y;
         vertices_.push_back({ToSdl(p), col, {u0 + (u1 - u0) * f.x, vBottom + (vTop - vBottom) * f.y}});
     }
     for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {

@@ -64,7 +64,7 @@ class UiPainter {
     SDL_Rect ToSdlRect(const Rect& r) const;
     void PushClip(const Rect& r);
     void PopClip();
-    bool Pressed(const GameObject& go, const Rect& r) const;
+    bool Pressed(const Rect& r) const;
 
     SDL_Renderer* renderer_;
     TextRenderer& text_;

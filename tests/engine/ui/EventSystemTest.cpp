@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
@@ -261,6 +262,23 @@ TEST_F(EventSystemTest, HandlerDestroyedMidGestureEndsTheGestureQuietly) {
     ui().PointerMove({200, 200});
     ui().PointerUp({200, 200});
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(EventSystemTest, ListenerMayDestroyTheEventSystemWithEventsStillQueued) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    auto& button = MakeImage("Btn", canvas.transform(), 0, 0, 100, 100).AddComponent<Button>();
+    int clicks = 0;
+    button.onClick.AddListener([&] {
+        ++clicks;
+        Object::DestroyImmediate(EventSystem::current()->gameObject());
+    });
+    for (int i = 0; i < 2; ++i) {
+        ui().input().PushPointerDown({50, 50});
+        ui().input().PushPointerUp({50, 50});
+    }
+    ui().Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(EventSystem::current(), nullptr);
 }
 
 class NoEventSystemTest : public UiFixture {

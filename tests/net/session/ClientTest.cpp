@@ -35,7 +35,8 @@ class ClientTest : public SessionTest {
     void Connect(Client& client, StandinServer& server) {
         client.net->Connect("127.0.0.1", server.Port());
         ASSERT_TRUE(server.WaitForClients(1, 3000ms));
-        for (int i = 0; i < 300 && client.RecvPackageQueue->Count() == 0; ++i) std::this_thread::sleep_for(5ms);
+        for (int i = 0; i < 300 && client.RecvPackageQueue->Count() == 0; ++i)
+            std::this_thread::sleep_for(5ms);
         ASSERT_EQ(client.RecvPackageQueue->Count(), 1u);
     }
 };
@@ -77,8 +78,9 @@ TEST_F(ClientTest, SendsWaitWhileDisconnectedThenLeaveInOrderWithTheVersionCheck
     EXPECT_TRUE(client.SendPackageQueue.empty());
     ASSERT_TRUE(server.WaitForReceivedCount(3, 3000ms));
     const auto received = server.Received();
-    EXPECT_EQ(Codes(received), (std::vector<std::int16_t>{Code(protoPB::ReqRoomInfos), Code(protoPB::ExitRoom),
-                                                          Code(protoPB::CheckVersion)}));
+    EXPECT_EQ(Codes(received),
+              (std::vector<std::int16_t>{Code(protoPB::ReqRoomInfos), Code(protoPB::ExitRoom),
+                                         Code(protoPB::CheckVersion)}));
     EXPECT_EQ(ParseMessage<protoPB::RequestCheckVersion>(WireBytes(received[2].GetData())).version(), "1.2");
 }
 
@@ -208,26 +210,47 @@ TEST_F(ClientTest, DiscoveryRepliesChooseBetweenMaintenanceDownloadAndConnecting
         const char* name;
         const char* version;
         nlohmann::json reply;
-        const char* title;    // nullptr: no box
+        const char* title;  // nullptr: no box
         const char* content;
         bool connects;
     };
     const std::uint16_t port = ClosedPort();
     const std::string portText = std::to_string(port);
     const Case cases[] = {
-        {"maintenance", "1.2",
-         {{"isoldver", "false"}, {"ismaintenance", "true"}, {"maintenance_info", "维护中"}, {"server", "127.0.0.1"},
+        {"maintenance",
+         "1.2",
+         {{"isoldver", "false"},
+          {"ismaintenance", "true"},
+          {"maintenance_info", "维护中"},
+          {"server", "127.0.0.1"},
           {"port", portText}},
-         "提示", "维护中", false},
-        {"maintenance ignored by version 0", "0",
-         {{"isoldver", "false"}, {"ismaintenance", "true"}, {"server", "127.0.0.1"}, {"port", portText}},
-         nullptr, nullptr, true},
-        {"maintenance wins over outdated", "1.2",
-         {{"isoldver", "true"}, {"ismaintenance", "True"}, {"maintenance_info", "稍后再来"}}, "提示", "稍后再来",
+         "提示",
+         "维护中",
          false},
-        {"outdated", "1.2", {{"isoldver", "TRUE"}, {"newurl", "http://127.0.0.1:8080/new"}}, "版本过低",
-         "已有更新版本,去下载最新版本", false},
-        {"plain", "1.2", {{"isoldver", false}, {"server", "127.0.0.1"}, {"port", port}}, nullptr, nullptr, true},
+        {"maintenance ignored by version 0",
+         "0",
+         {{"isoldver", "false"}, {"ismaintenance", "true"}, {"server", "127.0.0.1"}, {"port", portText}},
+         nullptr,
+         nullptr,
+         true},
+        {"maintenance wins over outdated",
+         "1.2",
+         {{"isoldver", "true"}, {"ismaintenance", "True"}, {"maintenance_info", "稍后再来"}},
+         "提示",
+         "稍后再来",
+         false},
+        {"outdated",
+         "1.2",
+         {{"isoldver", "TRUE"}, {"newurl", "http://127.0.0.1:8080/new"}},
+         "版本过低",
+         "已有更新版本,去下载最新版本",
+         false},
+        {"plain",
+         "1.2",
+         {{"isoldver", false}, {"server", "127.0.0.1"}, {"port", port}},
+         nullptr,
+         nullptr,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,7 +341,8 @@ TEST_F(ClientTest, ARestartAskedByAHandlerEndsTheDrainAndTheHubAtTheEndOfTheFram
     ASSERT_NE(old, nullptr);
     const auto oldId = old->GetInstanceID();
     bool laterHandled = false;
-    old->cmdNotify->RegisterCallBack(protoPB::ReqRoomInfos, [](const Package&) { Restart::ReLoadInitScene(); });
+    old->cmdNotify->RegisterCallBack(protoPB::ReqRoomInfos,
+                                     [](const Package&) { Restart::ReLoadInitScene(); });
     old->cmdNotify->RegisterCallBack(protoPB::RoomInfoUpdate, [&](const Package&) { laterHandled = true; });
     old->RecvPackageQueue->Enqueue(Package(Code(protoPB::ReqRoomInfos)));
     old->RecvPackageQueue->Enqueue(Package(Code(protoPB::RoomInfoUpdate)));

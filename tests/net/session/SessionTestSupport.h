@@ -57,7 +57,8 @@ class SessionTest : public testing::Test {
         RegisterEvent::RegisterType();
         Login::RegisterType();
         ClientHooks::Reset();
-        ClientHooks::ShowInfoBox = [this](const std::string& t, const std::string& c, ClientHooks::OkAction ok) {
+        ClientHooks::ShowInfoBox = [this](const std::string& t, const std::string& c,
+                                          ClientHooks::OkAction ok) {
             boxes_.push_back({t, c, std::move(ok)});
         };
         ClientHooks::UIPlay = [this](int sound) { sounds_.push_back(sound); };
