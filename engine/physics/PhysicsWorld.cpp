@@ -232,9 +232,11 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
             if (Dot(dir, b.ClosestPoint(center) - center) <= 0.0f) return AabbTree::kInfinity;
         } else {
             t = AabbTree::RayEntry(center, inv, grown.min(), grown.max());
-            if (t < 0.0f || t > maxDistance) return AabbTree::kInfinity;
+            // A miss is infinite, which an unlimited cast must not take for a hit.
+            if (t < 0.0f || t == AabbTree::kInfinity || t > maxDistance) return AabbTree::kInfinity;
         }
-        if (t < bestT || (t == bestT && entries_[k].id < entries_[bestEntry].id)) {
+        if (t < bestT ||
+            (t == bestT && bestEntry < entries_.size() && entries_[k].id < entries_[bestEntry].id)) {
             bestT = t;
             bestEntry = k;
         }

@@ -86,14 +86,7 @@ std::string ScrollRect::Describe() const {
 }
 
 void ScrollRect::Register() {
-    ComponentRegistry::Register<ScrollRect>("ScrollRect", [](FieldBinder<ScrollRect>& b) {
-        b.Field("content", &ScrollRect::content_)
-            .Field("viewport", &ScrollRect::viewport_)
-            .Field("horizontal", &ScrollRect::horizontal_)
-            .Field("vertical", &ScrollRect::vertical_)
-            .Enum("movementType", &ScrollRect::movementType_,
-                  {{"Unrestricted", MovementType::Unrestricted}, {"Clamped", MovementType::Clamped}});
-    });
+    ComponentRegistry::Register<ScrollRect>("ScrollRect", [](FieldBinder<ScrollRect>& b) { BindFields(b); });
 }
 
 }  // namespace engine

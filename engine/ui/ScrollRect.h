@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldBinder.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/PointerHandlers.h"
@@ -48,6 +49,21 @@ class ScrollRect : public Component,
 
     std::string Describe() const override;
     static void Register();
+    // The scroll view's layout fields, for a derived view's own registration:
+    //   ComponentRegistry::Register<MyList>("MyList", [](FieldBinder<MyList>& b) {
+    //       ScrollRect::BindFields(b);
+    //       b.Field("minTouchOffset", &MyList::minTouchOffset);
+    //   });
+    template <class T>
+    static void BindFields(FieldBinder<T>& b) {
+        b.template Field<Handle<RectTransform>>("content", &ScrollRect::content_)
+            .template Field<Handle<RectTransform>>("viewport", &ScrollRect::viewport_)
+            .template Field<bool>("horizontal", &ScrollRect::horizontal_)
+            .template Field<bool>("vertical", &ScrollRect::vertical_)
+            .template Enum<MovementType>(
+                "movementType", &ScrollRect::movementType_,
+                {{"Unrestricted", MovementType::Unrestricted}, {"Clamped", MovementType::Clamped}});
+    }
 
   protected:
     // Converts a screen distance into the content's parent units.

@@ -183,4 +183,26 @@ TEST_F(EndToEndTest, AnOutdatedClientIsSentToTheDownloadPageByEitherCheck) {
     }
 }
 
+TEST_F(EndToEndTest, AnUnreachableWebServiceEndsInTheDiscoveryBoxWhoseOkStartsAgain) {
+    std::uint16_t closed = 0;
+    {
+        StandinHttp probe;
+        closed = probe.Port();
+    }
+    Settings::Current().webService = "http://127.0.0.1:" + std::to_string(closed);
+    Settings::Current().defaultServer = "127.0.0.1:" + std::to_string(closed);
+    auto run = Start();
+    MsgBox* box = run->WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleTxt->text(), "提示");
+    EXPECT_EQ(box->contentTxt->text(), "获取服务地址失败,请尝试重启游戏");
+    const auto firstId = Client::GetInstance()->GetInstanceID();
+    run->ui.StepFrames(30);
+    ASSERT_TRUE(run->ui.Tap("MsgBoxManager/MsgBox/BtnOk"));
+    run->ui.StepFrames(2);
+    ASSERT_NE(Client::GetInstance(), nullptr);
+    EXPECT_NE(Client::GetInstance()->GetInstanceID(), firstId);
+    EXPECT_EQ(run->Scene(), "Init");
+}
+
 }  // namespace

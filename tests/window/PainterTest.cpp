@@ -32,6 +32,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Texture.h"
@@ -177,6 +178,8 @@ TEST_F(PainterTest, TintAlphaAndButtonStatesShow) {
     normal.gameObject().AddComponent<Button>();
     Image& off = Box(root, {200, 0, 40, 40}, {1, 1, 1, 1});
     off.gameObject().AddComponent<Button>().SetInteractable(false);
+    Image& bar = Box(root, {260, 0, 40, 40}, {1, 1, 1, 1});
+    bar.gameObject().AddComponent<Slider>().SetEnabled(false);
 
     DrawUi();
     EXPECT_NEAR(At(20, 20).r, 128, 2);  // half white over black
@@ -261,6 +264,8 @@ TEST_F(PainterTest, MapBoxesNearerCoverFartherAndGlow) {
     };
     box("Floor", {0, 0, 0}, {40, 1, 40}, {0, 0, 1, 1});
     MeshRenderer& tower = box("Tower", {0, 10, 0}, {4, 20, 4}, {0.5f, 0, 0, 1});
+    // Scaled to nothing, right over the tower: it must not cover or break anything.
+    box("Flat", {0, 30, 0}, {10, 10, 10}, {0, 1, 0, 1}).transform().SetLocalScale({0, 0, 0});
     harness_->Step();
 
     ScenePainter scene(renderer_.get());

@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/BoxShading.h"
 
+#include "engine/backends/sdl/ColorBytes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,10 +15,6 @@ struct Face {
     std::array<SDL_FPoint, 4> points{};
     SDL_Color color{};
 };
-
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
 
 // Corner indices of each face, counter-clockwise seen from outside, and its normal.
 constexpr std::array<std::array<int, 4>, 6> kFaces{{
@@ -50,6 +48,10 @@ void BoxShading::Build(const RenderFrame& frame, int width, int height, std::vec
     std::vector<Face> faces;
     faces.reserve(frame.boxes.size() * 3);
     for (const RenderBox& box : frame.boxes) {
+        // A box scaled flat (props grow from nothing) has no faces to show, and
+        // its normals would come out as NaN.
+        const float volume = glm::determinant(glm::mat3(box.model)) * box.size.x * box.size.y * box.size.z;
+        if (!std::isfinite(volume) || std::abs(volume) < 1e-9f) continue;
         std::array<Vector3, 8> world{};
         std::array<glm::vec4, 8> clip{};
         for (int i = 0; i < 8; ++i) {
@@ -76,9 +78,10 @@ void BoxShading::Build(const RenderFrame& frame, int width, int height, std::vec
             }
             if (!visible) continue;
             const float light = Light(normal);
-            face.color = {Channel(box.color.r * light + box.emission.r),
-                          Channel(box.color.g * light + box.emission.g),
-                          Channel(box.color.b * light + box.emission.b), Channel(box.color.a)};
+            face.color = {ColorBytes::Channel(box.color.r * light + box.emission.r),
+                          ColorBytes::Channel(box.color.g * light + box.emission.g),
+                          ColorBytes::Channel(box.color.b * light + box.emission.b),
+                          ColorBytes::Channel(box.color.a)};
             faces.push_back(face);
         }
     }

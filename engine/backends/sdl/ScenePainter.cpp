@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/ScenePainter.h"
 
+#include "engine/backends/sdl/ColorBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -9,13 +11,6 @@
 namespace engine::sdl {
 
 namespace {
-
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-SDL_Color ToSdl(const Color& c) {
-    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
-}
 
 struct Projected {
     SDL_FPoint point;
@@ -31,7 +26,7 @@ std::optional<Projected> Project(const glm::mat4& viewProjection, const Vector3&
 }  // namespace
 
 void ScenePainter::Draw(const RenderFrame& frame, int width, int height) {
-    const SDL_Color bg = frame.hasCamera ? ToSdl(frame.background) : SDL_Color{0, 0, 0, 255};
+    const SDL_Color bg = frame.hasCamera ? ColorBytes::ToSdl(frame.background) : SDL_Color{0, 0, 0, 255};
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(renderer_);
     if (!frame.hasCamera) return;
@@ -64,8 +59,8 @@ void ScenePainter::DrawTrails(const RenderFrame& frame, int width, int height) {
                 std::max(1.0f, (t.endWidth + (t.startWidth - t.endWidth) * ta) * scale / a->depth * 0.5f);
             const float wb =
                 std::max(1.0f, (t.endWidth + (t.startWidth - t.endWidth) * tb) * scale / b->depth * 0.5f);
-            const SDL_Color ca = ToSdl(Lerp(t.endColor, t.startColor, ta));
-            const SDL_Color cb = ToSdl(Lerp(t.endColor, t.startColor, tb));
+            const SDL_Color ca = ColorBytes::ToSdl(Lerp(t.endColor, t.startColor, ta));
+            const SDL_Color cb = ColorBytes::ToSdl(Lerp(t.endColor, t.startColor, tb));
             float dx = b->point.x - a->point.x;
             float dy = b->point.y - a->point.y;
             const float len = std::hypot(dx, dy);

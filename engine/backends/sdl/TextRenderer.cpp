@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint64_t kKeepFrames = 600;
 constexpr int kMinPixels = 4;
 constexpr int kMaxPixels = 512;
+constexpr std::size_t kMaxFonts = 32;
 
 // Byte length of the UTF-8 sequence starting with lead.
 std::size_t SequenceLength(unsigned char lead) {
@@ -30,6 +31,8 @@ TTF_Font* TextRenderer::Font(int pixelSize) {
     if (fontFile_.empty()) return nullptr;
     const int size = std::clamp(pixelSize, kMinPixels, kMaxPixels);
     if (auto it = fonts_.find(size); it != fonts_.end()) return it->second.get();
+    // Animated scales ask for many sizes; opening one again is cheap.
+    if (fonts_.size() >= kMaxFonts) fonts_.clear();
     FontPtr font(TTF_OpenFontIndex(fontFile_.string().c_str(), size, 0));
     if (!font) {
         Log::Error("cannot open font " + fontFile_.string() + ": " + TTF_GetError());
@@ -48,15 +51,19 @@ std::optional<TextRenderer::Run> TextRenderer::Line(const std::string& utf8, int
         if (font == nullptr) return std::nullopt;
         SurfacePtr surface(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
         TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
-        if (!texture) {
-            Log::Warning("cannot draw text \"" + utf8 + "\": " + SDL_GetError());
-            return std::nullopt;
+        Entry e;
+        e.lastUsed = frame_;
+        if (texture) {
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            e = Entry{std::move(texture), surface->w, surface->h, frame_};
+        } else {
+            // Kept as a failure too (a line too long for a texture), so it is reported once.
+            Log::Warning("cannot draw text \"" + utf8.substr(0, 80) + "\": " + SDL_GetError());
         }
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        Entry e{std::move(texture), surface->w, surface->h, frame_};
         it = runs_.emplace(key, std::move(e)).first;
     }
     it->second.lastUsed = frame_;
+    if (!it->second.texture) return std::nullopt;
     return Run{it->second.texture.get(), it->second.width, it->second.height};
 }
 

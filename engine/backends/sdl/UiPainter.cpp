@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/UiPainter.h"
 
+#include "engine/backends/sdl/ColorBytes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,12 +24,6 @@ namespace engine::sdl {
 
 namespace {
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
-}
-SDL_Color ToSdlColor(const Color& c) {
-    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
-}
 Color Times(const Color& c, float rgb, float a) {
     return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a};
 }
@@ -142,8 +138,9 @@ void UiPainter::DrawImage(const Image& image) {
     const Vector3 c3 = t.TransformPoint({r.x, r.yMax(), 0.0f});
 
     Color color = image.color();
-    if (const auto* s = image.GetComponent<Selectable>()) {
-        color = StateTint(color, s->IsInteractable(), s->IsInteractable() && Pressed(rt->worldRect()));
+    // A widget switched off (a slider used as a display-only bar) keeps its plain look.
+    if (const auto* s = image.GetComponent<Selectable>(); s != nullptr && s->isActiveAndEnabled()) {
+        color = StateTint(color, s->interactable(), s->interactable() && Pressed(rt->worldRect()));
     }
     if (color.a <= 0.0f) return;
 
@@ -180,7 +177,7 @@ void UiPainter::DrawImage(const Image& image) {
                                                              image.fillOrigin(), image.fillClockwise())
                                          : std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     if (fan.size() < 3) return;
-    const SDL_Color col = ToSdlColor(color);
+    const SDL_Color col = ColorBytes::ToSdl(color);
     vertices_.clear();
     indices_.clear();
     for (const Vector2& f : fan) {
@@ -227,7 +224,7 @@ void UiPainter::DrawTextIn(const std::string& content, const Text& style, const 
             const float x = column == 0   ? box.x
                             : column == 1 ? box.x + (box.width - w) * 0.5f
                                           : box.xMax() - w;
-            const SDL_Color c = ToSdlColor(color);
+            const SDL_Color c = ColorBytes::ToSdl(color);
             SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(run->texture, c.a);
             const SDL_FRect dst{std::round(x), std::round(y), w, static_cast<float>(run->height)};
@@ -238,7 +235,7 @@ void UiPainter::DrawTextIn(const std::string& content, const Text& style, const 
 }
 
 void UiPainter::FillRect(const Rect& r, Color c) {
-    const SDL_Color s = ToSdlColor(c);
+    const SDL_Color s = ColorBytes::ToSdl(c);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     const SDL_FRect f{r.x, static_cast<float>(height_) - r.yMax(), r.width, r.height};

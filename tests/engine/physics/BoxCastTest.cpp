@@ -44,6 +44,16 @@ TEST(BoxCast, DistanceIsUnlimitedUnlessLimited) {
     EXPECT_EQ(hit.collider, nullptr) << "a miss clears the hit";
 }
 
+TEST(BoxCast, AnUnlimitedCastThatMissesEverythingHitsNothing) {
+    PhysicsScene s;
+    // Both boxes share the tree's one leaf, so the cast tests each and misses both.
+    s.Box("left", Vector3(-10.0f, 0.0f, -10.0f), Vector3(1.0f));
+    s.Box("right", Vector3(10.0f, 0.0f, 10.0f), Vector3(1.0f));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), Vector3(0.5f), Vector3(1.0f, 0.0f, 0.0f), hit));
+    EXPECT_EQ(hit.collider, nullptr);
+}
+
 TEST(BoxCast, TheCasterInsideItsOwnBoxDoesNotHitItself) {
     PhysicsScene s;
     // A role's box with the cast starting at its back origin, inside it.

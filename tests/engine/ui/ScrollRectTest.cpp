@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectMask.h"
@@ -103,6 +105,22 @@ TEST_F(ScrollRectTest, ReplacedStepsDecideHowTheContentMoves) {
     ui().Drag({250, 120}, {250, 250}, 26);
     EXPECT_EQ(list.steps, 3);
     EXPECT_FLOAT_EQ(ContentY(list), 120.0f);
+}
+
+TEST_F(ScrollRectTest, DerivedViewTakesTheScrollFieldsFromItsLayout) {
+    ComponentRegistry::Register<SteppingList>(
+        "SteppingList", [](FieldBinder<SteppingList>& b) { ScrollRect::BindFields(b); });
+    auto tmpl = Template::Parse(R"({"name": "Column", "components": [{"type": "RectTransform"},
+        {"type": "SteppingList", "fields": {"content": "Content", "horizontal": false, "movementType": "Unrestricted"}}],
+        "children": [{"name": "Content", "components": [{"type": "RectTransform"}]}]})",
+                                "Column");
+    ASSERT_NE(tmpl, nullptr);
+    GameObject* column = Object::Instantiate(*tmpl);
+    ASSERT_NE(column, nullptr);
+    const auto& list = Need<SteppingList>("Column");
+    EXPECT_EQ(list.content().Get(), column->transform().GetChild(0)->GetComponent<RectTransform>());
+    EXPECT_FALSE(list.horizontal());
+    EXPECT_EQ(list.movementType(), ScrollRect::MovementType::Unrestricted);
 }
 
 }  // namespace
