@@ -39,6 +39,7 @@ class Image final : public Graphic {
     int fillOrigin() const { return fillOrigin_; }
     void SetFillOrigin(int origin) { fillOrigin_ = origin; }
     bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool on) { preserveAspect_ = on; }
 
     void Awake() override;
     std::string Describe() const override;

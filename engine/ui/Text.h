@@ -33,6 +33,7 @@ class Text final : public Graphic {
     Alignment alignment() const { return alignment_; }
     void SetAlignment(Alignment a) { alignment_ = a; }
     float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
 
     // The lines as drawn.
     std::vector<std::string> lines() const;

@@ -1,7 +1,9 @@
 #include "engine/ui/UiTestDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -147,9 +149,15 @@ std::string UiTestDriver::Dump(std::string_view path) const {
         if (const GameObject* go = Find(path)) DumpObject(*go, 0, out);
         return out;
     }
+    // Every top object that holds a canvas somewhere below it, once.
+    std::vector<const GameObject*> roots;
     for (const Canvas* c : GameObject::FindObjectsOfType<Canvas>()) {
-        if (c->transform().parent() == nullptr) DumpObject(c->gameObject(), 0, out);
+        const Transform* top = &c->transform();
+        while (top->parent() != nullptr) top = top->parent();
+        const GameObject* root = &top->gameObject();
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
     }
+    for (const GameObject* root : roots) DumpObject(*root, 0, out);
     return out;
 }
 

@@ -49,7 +49,7 @@ class UiTestDriver {
     void Step();
     void StepFrames(int frames);
 
-    // The widget tree below path (every root with a canvas when empty), one
+    // The widget tree below path (every root holding a canvas when empty), one
     // object a line: indentation, name, "(inactive)", rect=(x,y,w,h) in
     // screen pixels, then each widget's own summary.
     std::string Dump(std::string_view path = {}) const;

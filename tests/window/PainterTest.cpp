@@ -132,6 +132,31 @@ TEST_F(PainterTest, ChineseTextIsDrawnInsideItsRectangleOnly) {
     EXPECT_NE(text_->Width("提示", 36), 0);
 }
 
+TEST_F(PainterTest, AlignmentPlacesTheTextInItsCorner) {
+    ASSERT_TRUE(text_->ok());
+    Transform& root = Canvas(0);
+    const Rect box{20.0f, 20.0f, 280.0f, 200.0f};
+    Text& t = DemoScene::MakeRect("Label", root, box).AddComponent<Text>();
+    t.SetText("金币");
+    t.SetFontSize(28);
+    struct Case {
+        Text::Alignment align;
+        Rect quarter;  // the part of the box the words must stay in
+    };
+    const float hw = box.width / 2;
+    const float hh = box.height / 2;
+    for (const Case& c : {Case{Text::Alignment::UpperLeft, {box.x, box.y + hh, hw, hh}},
+                          Case{Text::Alignment::UpperRight, {box.x + hw, box.y + hh, hw, hh}},
+                          Case{Text::Alignment::LowerLeft, {box.x, box.y, hw, hh}},
+                          Case{Text::Alignment::LowerRight, {box.x + hw, box.y, hw, hh}}}) {
+        t.SetAlignment(c.align);
+        DrawUi();
+        const int all = CountBright({0, 0, kW, kH});
+        EXPECT_GT(all, 50) << static_cast<int>(c.align);
+        EXPECT_EQ(CountBright(c.quarter), all) << static_cast<int>(c.align);
+    }
+}
+
 TEST_F(PainterTest, LongChineseLinesWrapAtTheRectangleWidth) {
     ASSERT_TRUE(text_->ok());
     const auto& lines = text_->Wrap("你确定要退出游戏吗", 20, 70);
