@@ -14,6 +14,34 @@ constexpr const char* kFallbackPath = "/korvane?ver=";
 constexpr const char* kBugsPath = "/api/bugs.php";
 constexpr const char* kUploadPrefix = "获取服务地址失败,请尝试重启游戏.尝试次数:";
 
+// The reply is one flat object. Reading a deeply nested value as text recurses
+// once per level, so such a reply is refused before it is parsed.
+constexpr int kMaxReplyDepth = 32;
+
+bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -118,6 +146,10 @@ std::optional<nlohmann::json> WebClient::DecodeReply(std::string_view body, std:
     std::string text(bytes->begin(), bytes->end());
     for (char& c : text) {
         if (static_cast<unsigned char>(c) > 0x7F) c = '?';
+    }
+    if (NestedDeeperThan(text, kMaxReplyDepth)) {
+        why = "nested too deeply";
+        return std::nullopt;
     }
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {

@@ -180,6 +180,21 @@ TEST_F(WebClientTest, SendErrorLogPostsTheTextUnchanged) {
     EXPECT_EQ(web_.Requests()[0].target, "/api/bugs.php");
 }
 
+TEST(WebClientReading, DeeplyNestedReplyIsRefusedBeforeAnyValueIsRead) {
+    // Reading such a value as text would recurse once per level and overflow the stack.
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    std::string why;
+    EXPECT_FALSE(WebClient::DecodeReply(engine::Base64::Encode(R"({"isoldver":)" + deep + "}"), why));
+    EXPECT_FALSE(why.empty());
+    // Brackets inside texts are not nesting, and a flat reply is read as before.
+    const std::string brackets = std::string(500, '[') + std::string(500, '{');
+    const auto flat = WebClient::DecodeReply(
+        engine::Base64::Encode(R"({"maintenance_info":")" + brackets + R"(\"","port":[9001]})"), why);
+    ASSERT_TRUE(flat) << why;
+    EXPECT_EQ(WebClient::ReadText(*flat, "maintenance_info"), brackets + "\"");
+    EXPECT_EQ(WebClient::ReadText(*flat, "port"), "[9001]");
+}
+
 TEST(WebClientReading, ValuesAreReadAsText) {
     const auto root =
         nlohmann::json::parse(R"({"a":"TRUE","b":false,"c":9001,"d":"90x","e":"","f":"False"})");
