@@ -12,7 +12,9 @@
 #include "engine/backends/headless/HeadlessRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderSystem.h"
 #ifdef KORVANE_HAS_WINDOW
 #include "engine/backends/sdl/WindowRunner.h"
 #endif
@@ -20,6 +22,7 @@
 #include "frontend/SessionFrontend.h"
 #include "net/LocalStorage.h"
 #include "net/Settings.h"
+#include "protocol/protoPB.pb.h"
 
 namespace {
 
@@ -139,9 +142,21 @@ void OpenDataDir(const Options& o) {
 
 void InstallModules(engine::Engine& engine) {
     engine::UiModule::Install(engine);
-    engine::AudioSystem::Install(engine);
+    engine::PhysicsWorld::Install(engine);
     engine::AnimatorSystem::Install(engine);
+    engine::RenderSystem::Install(engine);
+    engine::AudioSystem::Install(engine);
     SessionFrontend::Install();
+}
+
+// The protocol library's own complaints (a bad string in a message, say) belong in our log.
+void RouteProtocolLog() {
+    google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char*, int, const std::string& text) {
+        if (level >= google::protobuf::LOGLEVEL_ERROR)
+            engine::Log::Error("protobuf: " + text);
+        else
+            engine::Log::Warning("protobuf: " + text);
+    });
 }
 
 // The one place that picks how frames are run and shown.
@@ -172,6 +187,8 @@ int RunFrames(engine::Engine& engine, const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    GOOGLE_PROTOBUF_VERIFY_VERSION;
+    RouteProtocolLog();
     Options options;
     try {
         options = ParseArgs(argc, argv);

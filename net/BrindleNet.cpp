@@ -16,6 +16,7 @@ bool BrindleNet::IsConnected() const {
 }
 
 void BrindleNet::Connect(const std::string& ipAddress, int port) {
+    const unsigned attempt = ++attempt_;
     state_ = State::Pending;
     closing_ = false;
     disconnectPosted_ = false;
@@ -27,7 +28,10 @@ void BrindleNet::Connect(const std::string& ipAddress, int port) {
         return;
     }
     socket_.AsyncConnect(ipAddress, static_cast<std::uint16_t>(port),
-                         [this](std::error_code ec, const std::string& remote) { OnConnected(ec, remote); });
+                         [this, attempt](std::error_code ec, const std::string& remote) {
+                             // An attempt given up earlier completes late; only the newest one counts.
+                             if (attempt == attempt_) OnConnected(ec, remote);
+                         });
 }
 
 bool BrindleNet::OnConnectTimeOut() {
@@ -42,6 +46,11 @@ bool BrindleNet::OnConnectTimeOut() {
 
 void BrindleNet::OnConnected(std::error_code ec, const std::string& remote) {
     State expected = State::Pending;
+    if (closing_) {
+        // Closed by DisConnect (or given up by the timer): nobody waits for this outcome.
+        state_.compare_exchange_strong(expected, State::Idle);
+        return;
+    }
     if (ec) {
         if (state_.compare_exchange_strong(expected, State::Failed)) {
             engine::Log::Error("connect failed: " + ec.message());

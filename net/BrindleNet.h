@@ -61,6 +61,7 @@ class BrindleNet {
     PackageFrameReader reader_;     // worker only: one read outstanding at a time
     std::vector<Package> arrived_;  // worker only: packages of one burst of reads
     std::atomic<State> state_{State::Idle};
+    std::atomic<unsigned> attempt_{0};
     std::atomic<bool> closing_{false};
     std::atomic<bool> disconnectPosted_{false};
     engine::TcpSocket socket_;  // last: its worker stops before the members above go

@@ -44,7 +44,7 @@ class WebClient {
     void UploadError(const std::string& errStr);
 
     // The reply body: Base64 of 7-bit ASCII JSON. Nothing, with `why` filled,
-    // when it is not Base64 or not a JSON object.
+    // when it is not Base64, not a JSON object or nested too deeply to read safely.
     static std::optional<nlohmann::json> DecodeReply(std::string_view body, std::string& why);
     // A value read as text whatever its JSON type; nothing when absent.
     static std::optional<std::string> ReadText(const nlohmann::json& node, const std::string& key);

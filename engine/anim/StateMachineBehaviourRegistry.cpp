@@ -38,7 +38,10 @@ std::unique_ptr<StateMachineBehaviour> StateMachineBehaviourRegistry::Create(std
     }
     auto b = it->second.create();
     std::string problems;
-    for (const auto& [key, value] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        // Named copies: lambdas cannot capture structured bindings on every compiler we build with.
+        const std::string& key = item.key();
+        const auto& value = item.value();
         const auto slot = std::find_if(it->second.fields.begin(), it->second.fields.end(),
                                        [&](const auto& f) { return f.first == key; });
         if (slot == it->second.fields.end()) {

@@ -174,6 +174,25 @@ TEST(BrindleNetConnect, TimerAndCompletionReportOneOutcome) {
     }
 }
 
+TEST(BrindleNetConnect, AnAbandonedAttemptDoesNotSpoilTheNextOne) {
+    StandinServer server;
+    for (int round = 0; round < 20; ++round) {
+        PackageQueue queue;
+        BrindleNet net(queue);
+        net.Connect("127.0.0.1", server.Port());
+        if (!net.OnConnectTimeOut()) continue;  // connected before the timer: nothing abandoned
+        auto event = nettest::NextPackage(queue);
+        ASSERT_TRUE(event);
+        ASSERT_EQ(event->GetData(), Bytes{0});
+        net.Connect("127.0.0.1", server.Port());
+        event = nettest::NextPackage(queue);
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->GetData(), Bytes{1}) << "round " << round;
+        EXPECT_TRUE(net.IsConnected());
+        EXPECT_FALSE(nettest::NextPackage(queue, 20ms));
+    }
+}
+
 TEST(BrindleNetConnect, BadPortFailsAtOnce) {
     PackageQueue queue;
     BrindleNet net(queue);
@@ -183,6 +202,25 @@ TEST(BrindleNetConnect, BadPortFailsAtOnce) {
     ASSERT_TRUE(event);
     EXPECT_EQ(event->GetData(), Bytes{0});
     EXPECT_TRUE(net.IsConnectTimeOut());
+}
+
+TEST(BrindleNetConnect, DisConnectWhileConnectingReportsNoFailure) {
+    StandinServer server;
+    for (int round = 0; round < 20; ++round) {
+        PackageQueue queue;
+        engine::LogCapture log;
+        {
+            BrindleNet net(queue);
+            net.Connect("127.0.0.1", server.Port());
+            net.DisConnect();  // the hub going away while the connect is under way
+        }
+        // Only a connect that won the race may have been told; never a failure.
+        while (auto event = nettest::NextPackage(queue, 50ms)) {
+            EXPECT_EQ(event->GetCmd(), protoPB::Connect);
+            EXPECT_EQ(event->GetData(), Bytes{1});
+        }
+        EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Error, "connect failed"));
+    }
 }
 
 TEST(BrindleNetConnect, DisConnectPostsNothing) {
