@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 #include "engine/net/Asio.h"
+#include "tools/standin/lib/LoopbackListener.h"
 
 #include "engine/platform/Base64.h"
 
@@ -175,11 +176,7 @@ struct StandinHttp::Impl {
 };
 
 StandinHttp::StandinHttp(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
-    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
+    standin::ListenOnLoopback(impl_->acceptor, port);
     impl_->Accept();
     impl_->worker = std::thread([this] { impl_->io.run(); });
 }

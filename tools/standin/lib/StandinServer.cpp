@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 #include "engine/net/Asio.h"
+#include "tools/standin/lib/LoopbackListener.h"
 
 #include "protocol/protoPB.pb.h"
 
@@ -256,11 +257,7 @@ struct StandinServer::Impl {
 
 StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), options.port);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
+    standin::ListenOnLoopback(impl_->acceptor, options.port);
     impl_->Accept();
     impl_->worker = std::thread([this] { impl_->io.run(); });
 }
