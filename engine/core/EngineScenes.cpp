@@ -73,8 +73,11 @@ void Engine::RunSceneLoads() {
 void Engine::ApplySceneLoad(const PendingLoad& load) {
     const int old = activeSceneId_;
     activeSceneId_ = NewScene(load.name);
-    for (GameObject* root : Roots(old)) {
-        if (root->IsAlive()) DestroyObjectNow(*root);
+    // Handles: an OnDestroy may destroy another root at once.
+    const std::vector<GameObject*> roots = Roots(old);
+    const std::vector<Handle<GameObject>> doomed(roots.begin(), roots.end());
+    for (const Handle<GameObject>& root : doomed) {
+        if (GameObject* go = root.Get()) DestroyObjectNow(*go);
     }
     std::erase_if(scenes_, [&](const SceneRecord& r) { return r.handle == old; });
     TemplateInstantiator::InstantiateScene(*load.layout);

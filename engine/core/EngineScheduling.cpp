@@ -16,6 +16,9 @@ constexpr int kMaxRunsPerFrame = 1000;
 void Engine::AddTimer(Component& owner, std::string name, double delay, double period, bool repeating,
                       std::function<void()> fn) {
     if (!fn || !owner.IsAlive() || owner.destroying_) return;
+    // A NaN would never compare as due or spent; read it, like a negative, as 0.
+    if (!(delay > 0.0)) delay = 0.0;
+    if (!(period > 0.0)) period = 0.0;
     Timer t;
     t.owner = &owner;
     t.name = std::move(name);
@@ -24,7 +27,7 @@ void Engine::AddTimer(Component& owner, std::string name, double delay, double p
     t.seq = ++timerSeq_;
     t.fn = std::make_shared<std::function<void()>>(std::move(fn));
     const bool callNow = repeating && delay <= 0.0;
-    t.due = time_ + (callNow ? period : std::max(delay, 0.0));
+    t.due = time_ + (callNow ? period : delay);
     if (callNow) {
         t.lastFrame = frameCount_;
         t.runsInFrame = 1;
@@ -87,11 +90,11 @@ RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
         return 0;
     }
     const RoutineId id = ++routineSeq_;
+    const Handle<Component> self(owner);
     bool finished = true;
     if (!CallGuarded([&] { finished = routine.StartNow(); })) finished = true;
-    // The first step may have destroyed or deactivated the owner.
-    if (finished || !owner.IsAlive() || owner.destroying_ || !owner.gameObject().activeInHierarchy())
-        return 0;
+    // The first step may have destroyed (even freed) or deactivated the owner.
+    if (finished || !self || owner.destroying_ || !owner.gameObject().activeInHierarchy()) return 0;
     routines_.push_back({&owner, id, std::move(routine)});
     return id;
 }

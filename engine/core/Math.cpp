@@ -35,7 +35,8 @@ float Clamp01(float t) {
 float Lerp(float a, float b, float t) {
     t = Clamp01(t);
     if (t == 1.0f) return b;
-    return a * (1.0f - t) + b * t;
+    // Unlike a * (1 - t) + b * t, this keeps a value whose two ends are equal.
+    return a + (b - a) * t;
 }
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {

@@ -98,6 +98,12 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    // During a teardown the set of objects to free is fixed: a dying object
+    // cannot leave its tree, and a live one cannot join it.
+    if (gameObject().destroying_ || (parent != nullptr && parent->gameObject().destroying_)) {
+        Log::Error("SetParent refused: " + GetPath() + " or its new parent is being destroyed");
+        return;
+    }
     if (parent != nullptr && parent->IsChildOf(*this)) {
         Log::Error("SetParent refused: the new parent is inside " + GetPath());
         return;

@@ -45,15 +45,17 @@ int Slider::wholeValue() const {
 void Slider::SetMinValue(float v) {
     if (std::isnan(v) || v == minValue_) return;
     minValue_ = v;
-    Set(value_, true);
+    // Visuals first: a listener of the clamp may destroy the slider.
     UpdateVisuals();
+    Set(value_, true);
 }
 
 void Slider::SetMaxValue(float v) {
     if (std::isnan(v) || v == maxValue_) return;
     maxValue_ = v;
-    Set(value_, true);
+    // Visuals first: a listener of the clamp may destroy the slider.
     UpdateVisuals();
+    Set(value_, true);
 }
 
 void Slider::SetWholeNumbers(bool on) {

@@ -71,6 +71,78 @@ TEST_F(AnimatorScene, AnOperateHeldPastTheClipEndKeepsTheStateUpdating) {
     EXPECT_GT(a.GetCurrentAnimatorStateInfo().normalizedTime, 1.0f);
 }
 
+// Like the role's operate behaviour: once a play is over it puts "OpState" back.
+class ForceBack : public anim_test::TestRecorder {
+  public:
+    void OnStateUpdate(engine::Animator& a, const engine::AnimatorStateInfo& s) override {
+        TestRecorder::OnStateUpdate(a, s);
+        if (s.normalizedTime >= 1.0f) a.SetInteger("OpState", 0);
+    }
+};
+
+// An operate asked for while the state still plays does not restart it (the
+// behaviour forces it back), unless the transition may enter its own state;
+// once left, the state starts over at 0 with a new enter.
+TEST_F(AnimatorScene, OperateAgainWhilePlayingIsForcedBackAndALaterOneReenters) {
+    engine::StateMachineBehaviourRegistry::Register<ForceBack>(
+        "ForceBack", [](engine::BehaviourFieldBinder<ForceBack>& b) {
+            b.Field("label", static_cast<std::string ForceBack::*>(&ForceBack::label));
+        });
+    const auto controller = [](bool toSelf) {
+        std::string error;
+        auto c = engine::AnimatorController::Parse(
+            std::string(R"({"parameters": [{"name": "OpState", "type": "int"}], "defaultState": "Idle",
+              "states": [{"name": "Idle", "loop": true},
+                         {"name": "Operate", "length": 0.5, "behaviours": [{"type": "ForceBack", "fields": {"label": "op"}}]}],
+              "transitions": [{"from": "Any", "to": "Operate", "canTransitionToSelf": )") +
+                (toSelf ? "true" : "false") + R"(,
+                               "conditions": [{"parameter": "OpState", "mode": "Equals", "threshold": 2}]},
+                              {"from": "Operate", "to": "Idle", "hasExitTime": true, "exitTime": 1.0,
+                               "conditions": [{"parameter": "OpState", "mode": "NotEqual", "threshold": 2}]}]})",
+            "op", &error);
+        EXPECT_NE(c, nullptr) << error;
+        return c;
+    };
+    {
+        SCOPED_TRACE("may not enter itself");
+        auto& go = engine::GameObject::Create("role");
+        auto& a = go.AddComponent<Animator>();
+        a.SetController(controller(false));
+        harness.Step(0.125f);
+        a.SetInteger("OpState", 2);
+        harness.StepFrames(5, 0.125f);  // a play of 0.5 s: the entering update and four more
+        EXPECT_EQ(TakeEvents().back(), "op update 1.00");
+        EXPECT_EQ(a.GetInteger("OpState"), 0) << "forced back at the end of the play";
+        a.SetInteger("OpState", 2);  // again, while the state still updates
+        harness.Step(0.125f);
+        EXPECT_EQ(State(a), "Operate");
+        EXPECT_EQ(a.GetInteger("OpState"), 0) << "the second operate is forced back too";
+        harness.Step(0.125f);
+        EXPECT_EQ(State(a), "Idle");
+        EXPECT_THAT(TakeEvents(), ElementsAre("op update 1.25", "op exit 1.50"));
+
+        a.SetInteger("OpState", 2);
+        harness.Step(0.125f);
+        EXPECT_EQ(State(a), "Operate");
+        EXPECT_THAT(TakeEvents(), ElementsAre("op enter 0.00 on role", "op update 0.00"));
+        engine::Object::DestroyImmediate(go);
+    }
+    {
+        SCOPED_TRACE("may enter itself");
+        auto& go = engine::GameObject::Create("role");
+        auto& a = go.AddComponent<Animator>();
+        a.SetController(controller(true));
+        harness.Step(0.125f);
+        a.SetInteger("OpState", 2);
+        harness.Step(0.125f);
+        EXPECT_THAT(TakeEvents(), ElementsAre("op enter 0.00 on role", "op update 0.00"));
+        harness.Step(0.125f);
+        EXPECT_THAT(TakeEvents(), ElementsAre("op exit 0.25", "op enter 0.00 on role", "op update 0.00"))
+            << "restarts at every update while the condition holds";
+        engine::Object::DestroyImmediate(go);
+    }
+}
+
 TEST_F(AnimatorScene, ConditionsOnIntAndBool) {
     struct Case {
         const char* what;

@@ -223,6 +223,51 @@ TEST_F(Handles, HooksThatDestroyTheirOwnObjectAtOnce) {
     EXPECT_EQ(h.engine().objectCount(), 0u);
 }
 
+// A hook of a dying object that moves its child to a live object, or builds a
+// new object under itself, must leave no live object pointing at freed ones.
+TEST_F(Handles, TeardownHooksCannotMoveObjectsIntoOrOutOfTheDyingTree) {
+    struct Rehome : engine::Component {
+        bool inDestroy = false;
+        engine::Transform* outside = nullptr;
+        Handle<GameObject>* made = nullptr;
+        void Act() {
+            transform().GetChild(0)->SetParent(outside);
+            *made = GameObject::Create("made");
+            (*made)->transform().SetParent(&transform());
+        }
+        void OnDisable() override {
+            if (!inDestroy) Act();
+        }
+        void OnDestroy() override {
+            if (inDestroy) Act();
+        }
+    };
+    for (const bool inDestroy : {false, true}) {
+        SCOPED_TRACE(inDestroy ? "OnDestroy" : "OnDisable");
+        engine::LogCapture log;
+        auto& outside = GameObject::Create("outside");
+        auto& dying = GameObject::Create("dying");
+        Handle<GameObject> child(GameObject::Create("child"));
+        child->transform().SetParent(&dying.transform());
+        auto& r = dying.AddComponent<Rehome>();
+        r.inDestroy = inDestroy;
+        r.outside = &outside.transform();
+        Handle<GameObject> made;
+        r.made = &made;
+
+        engine::Object::DestroyImmediate(&dying);
+        EXPECT_FALSE(child);
+        EXPECT_EQ(outside.transform().childCount(), 0);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->transform().parent(), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+        h.Step(0.01f);
+        engine::Object::DestroyImmediate(&outside);
+        engine::Object::DestroyImmediate(made.Get());
+        EXPECT_EQ(h.engine().objectCount(), 0u);
+    }
+}
+
 TEST(EngineTeardown, EndingTheEngineDestroysEveryObjectWithItsHooks) {
     Take();
     {

@@ -35,6 +35,15 @@ TEST(MathLerp, ClampsAndHitsTheEndExactly) {
     }
     EXPECT_EQ(y, 6.7f);
     EXPECT_NEAR(Lerp(2.0f, 4.0f, 0.25f), 2.5f, 1e-6f);
+    // A component whose ends agree stays put, whatever t (a bobbing prop keeps its x and z).
+    for (const float u : {0.0511987321f, 0.1f, 0.3f, 0.7f, 0.9999f}) {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(Lerp(36.969696f, 36.969696f, u), 36.969696f);
+        const Vector3 from(3.0f, 0.1f, -7.77f), to(3.0f, 9.0f, -7.77f);
+        const Vector3 v = Lerp(from, to, u);
+        EXPECT_EQ(v.x, 3.0f);
+        EXPECT_EQ(v.z, -7.77f);
+    }
 }
 
 TEST(MathSlerp, PointsTurnAndStretch) {

@@ -61,6 +61,28 @@ TEST_F(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsKeptObjects) {
     EXPECT_TRUE(hk);
 }
 
+// The hub's OnDestroy may tear down objects it registered, roots of the same scene.
+TEST_F(Scenes, AnOnDestroyThatDestroysAnotherRootAtOnceDuringALoad) {
+    struct Owner : coretest::Probe {
+        Owner() : Probe("owner") {}
+        Handle<GameObject> other;
+        void OnDestroy() override {
+            Probe::OnDestroy();
+            if (other) DestroyImmediate(other.Get());
+        }
+    };
+    auto& owner = GameObject::Create("owner").AddComponent<Owner>();
+    auto& other = GameObject::Create("other");
+    other.AddComponent<coretest::Probe>("other");
+    owner.other = other;
+    GameObject::Create("last").AddComponent<coretest::Probe>("last");
+    ASSERT_TRUE(h.LoadScene("Alpha"));
+    const auto events = coretest::Take();
+    for (const char* name : {"owner", "other", "last"}) {
+        EXPECT_EQ(Count(events, std::string(name) + ".OnDestroy"), 1) << name;
+    }
+    EXPECT_EQ(GameObject::Find("last"), nullptr);
+}
 TEST_F(Scenes, SceneHandleComparesByLoad) {
     ASSERT_TRUE(h.LoadScene("Alpha"));
     const engine::Scene first = SceneManager::ActiveScene();

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/TestHarness.h"
@@ -90,6 +91,34 @@ TEST(SchedulingRates, RepeatingCountFollowsGameTimeAtAnyFrameRate) {
             EXPECT_EQ(calls, 12);  // 0.3 s frames end at 1.2 s
         }
     }
+}
+
+TEST_F(Scheduling, PeriodsWithoutLengthRunOncePerFrameAndBadDelaysCountAsZero) {
+    const float nan = std::nanf("");
+    struct Case {
+        float delay, period;
+        int atRegistration, afterThreeFrames;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 1, 4}, {0.1f, 0.0f, 0, 3},  {0.0f, -1.0f, 1, 4},
+        {nan, nan, 1, 4},   {-2.0f, 0.1f, 1, 4}, {nan, 0.1f, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.delay << ", period " << c.period);
+        auto& host = MakeHost();
+        int calls = 0;
+        host.InvokeRepeating("tick", c.delay, c.period, [&] { ++calls; });
+        EXPECT_EQ(calls, c.atRegistration);
+        h.StepFrames(3, 0.1f);
+        EXPECT_EQ(calls, c.afterThreeFrames);
+        engine::Object::DestroyImmediate(host.gameObject());
+    }
+    auto& host = MakeHost();
+    int once = 0;
+    host.Invoke("later", nan, [&] { ++once; });
+    EXPECT_EQ(once, 0) << "never inline";
+    h.StepFrames(3, 0.1f);
+    EXPECT_EQ(once, 1);
 }
 
 TEST_F(Scheduling, CallbackReadsTheLastFrameDuration) {
@@ -220,6 +249,26 @@ TEST_F(Scheduling, NextFrameStepsOncePerFrameAndChildrenResumeTheParentInTheSame
     EXPECT_THAT(Only(Take(), "run."), ElementsAre("run.end", "run.parent end"));
     h.Step(0.01f);
     EXPECT_THAT(Only(Take(), "run."), ElementsAre());
+}
+
+// A routine's first step runs inside StartCoroutine; it may destroy its owner
+// there (a one-shot effect), and the engine must not touch the freed owner.
+TEST_F(Scheduling, AFirstStepThatDestroysItsOwnerAtOnceEndsTheRoutine) {
+    struct SelfDestroying : coretest::Probe {
+        SelfDestroying() : Probe("self") {}
+        static engine::Routine Run(GameObject& go) {
+            engine::Object::DestroyImmediate(go);
+            co_await engine::NextFrame{};
+            coretest::Events().push_back("resumed");
+        }
+    };
+    auto& s = GameObject::Create().AddComponent<SelfDestroying>();
+    Handle<engine::Component> owner(s);
+    EXPECT_EQ(s.StartCoroutine(SelfDestroying::Run(s.gameObject())), 0u);
+    EXPECT_FALSE(owner);
+    h.StepFrames(2, 0.01f);
+    const auto events = Take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "resumed"), 0);
 }
 
 TEST_F(Scheduling, RoutinesEndWithTheirOwner) {

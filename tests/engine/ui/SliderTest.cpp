@@ -61,6 +61,30 @@ TEST_F(SliderTest, MaximumDroppedToZeroThenValueZeroGivesOneEvent) {
     EXPECT_FLOAT_EQ(slider().normalizedValue(), 0.0f);  // empty range, no division by zero
 }
 
+// A panel may close itself (and its slider) when the count is pulled to 0.
+TEST_F(SliderTest, AListenerMayDestroyTheSliderWhenNewBoundsClampIt) {
+    for (const bool byMinimum : {false, true}) {
+        SCOPED_TRACE(byMinimum ? "minimum" : "maximum");
+        Canvas& canvas = MakeCanvas("Panel");
+        Slider& s = MakeImage("Count", canvas.transform(), 0, 0, 100, 20).AddComponent<Slider>();
+        s.SetMaxValue(9.0f);
+        s.SetValue(3.0f);
+        Handle<Slider> h(s);
+        int calls = 0;
+        s.onValueChanged.AddListener([&](float) {
+            ++calls;
+            Object::DestroyImmediate(canvas.gameObject());
+        });
+        if (byMinimum) {
+            s.SetMinValue(5.0f);
+        } else {
+            s.SetMaxValue(0.0f);
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(h);
+    }
+}
+
 TEST_F(SliderTest, WholeNumbersRoundAndBadValuesAreRefused) {
     slider().SetMaxValue(10.0f);
     slider().SetValue(2.4f);
