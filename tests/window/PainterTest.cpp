@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "DemoScene.h"
+#include "engine/backends/sdl/ColorBytes.h"
 #include "engine/backends/sdl/FontLocator.h"
 #include "engine/backends/sdl/ScenePainter.h"
 #include "engine/backends/sdl/SdlHandles.h"
@@ -32,6 +34,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -194,6 +197,51 @@ TEST_F(PainterTest, LaterSiblingsCoverEarlierOnesAndInactiveOnesAreNotDrawn) {
     EXPECT_EQ(At(10, 10).g, 255);
     EXPECT_EQ(At(10, 10).b, 0);
     EXPECT_EQ(At(80, 80).r, 255);
+}
+
+// The message box's layering: a bright logo below, a half-dark mask and an
+// opaque panel on a higher canvas. At every pop-in scale the panel's inside
+// must be its own colour alone, with no trace of the logo.
+TEST_F(PainterTest, OpaquePanelOverAMaskHidesTheTextBelowAtEveryScale) {
+    ASSERT_TRUE(text_->ok());
+    Transform& scene = Canvas(0);
+    Text& logo = DemoScene::MakeRect("Logo", scene, {40.0f, 80.0f, 240.0f, 80.0f}).AddComponent<Text>();
+    logo.SetText("KORVANE");
+    logo.SetFontSize(48);
+    logo.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    logo.SetAlignment(Text::Alignment::MiddleCenter);
+    Transform& boxes = Canvas(10);
+    Box(boxes, {0, 0, kW, kH}, {0, 0, 0, 0.55f});
+    const Color panelColour{0.12f, 0.14f, 0.2f, 1.0f};
+    Image& panel = Box(boxes, {20.0f, 40.0f, 280.0f, 160.0f}, panelColour);
+    const SDL_Color want = ColorBytes::ToSdl(panelColour);
+
+    for (const float scale : {0.3f, 0.7f, 1.0f, 1.2f}) {
+        panel.transform().SetLocalScale({scale, scale, 1.0f});
+        DrawUi();
+        const Rect r = panel.rectTransform()->worldRect();
+        int off = 0;
+        // One pixel in from each edge, where the panel covers whole pixels; on the surface.
+        const int x0 = std::max(0, static_cast<int>(std::ceil(r.x)) + 1);
+        const int x1 = std::min(kW, static_cast<int>(r.xMax()) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::ceil(r.y)) + 1);
+        const int y1 = std::min(kH, static_cast<int>(r.yMax()) - 1);
+        ASSERT_GT(x1 - x0, 10) << "scale " << scale;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const SDL_Color c = At(x, y);
+                off += c.r != want.r || c.g != want.g || c.b != want.b ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(off, 0) << "scale " << scale;
+    }
+    // The logo is drawn at all: outside the small panel it shows, dimmed by the mask.
+    panel.transform().SetLocalScale({0.3f, 0.3f, 1.0f});
+    DrawUi();
+    int lit = 0;
+    for (int y = 80; y < 160; ++y)
+        for (int x = 40; x < 280; ++x) lit += At(x, y).r > 60 ? 1 : 0;
+    EXPECT_GT(lit, 50);
 }
 
 TEST_F(PainterTest, TintAlphaAndButtonStatesShow) {

@@ -6,6 +6,10 @@
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
 //       rectangles (screen pixels, y up), with enough of them there
+//       [--plain X,Y,W,H...]   and each such rectangle is one flat colour
+//       (an opaque panel: nothing beneath it shows through)
+//       [--not-plain X,Y,W,H...]   and each such one has something drawn in it
+//       (without --inside, white text is not required)
 // Exit codes: 0 passed, 1 failed, 77 no display (the test is skipped).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -46,6 +50,8 @@ struct Args {
     std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
+    std::vector<engine::Rect> plain;
+    std::vector<engine::Rect> notPlain;
 };
 
 // Resizes the window and taps the OK button through SDL's own queue, as a player would.
@@ -211,6 +217,24 @@ int RunChecks(const Args& a) {
     return 0;
 }
 
+// Pixels in the rectangle that differ from its first one (-1: outside the picture).
+int OffColourPixels(const SDL_Surface* s, const engine::Rect& r) {
+    const int x0 = static_cast<int>(r.x);
+    const int y0 = static_cast<int>(r.y);
+    const int x1 = static_cast<int>(r.xMax());
+    const int y1 = static_cast<int>(r.yMax());
+    if (x0 < 0 || y0 < 0 || x1 > s->w || y1 > s->h || x1 <= x0 || y1 <= y0) return -1;
+    const SDL_Color first = PixelAt(s, x0, y0);
+    int off = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const SDL_Color c = PixelAt(s, x, y);
+            off += c.r != first.r || c.g != first.g || c.b != first.b ? 1 : 0;
+        }
+    }
+    return off;
+}
+
 int CheckGameShot(const Args& a) {
     IMG_Init(IMG_INIT_PNG);
     SDL_Surface* s = LoadShot(a.check);
@@ -218,9 +242,30 @@ int CheckGameShot(const Args& a) {
     const int colours = CountColours(s);
     const auto [inside, outside] =
         WhiteInsideOutside(s, a.inside, {0.0f, 0.0f, static_cast<float>(s->w), static_cast<float>(s->h)});
+    std::vector<int> offColour;
+    for (const engine::Rect& r : a.plain) offColour.push_back(OffColourPixels(s, r));
+    std::vector<int> drawn;
+    for (const engine::Rect& r : a.notPlain) drawn.push_back(OffColourPixels(s, r));
     SDL_FreeSurface(s);
-    if (colours < 8) return Fail(a.check.string() + " looks blank: " + std::to_string(colours) + " colours");
-    if (inside < 100) return Fail(a.check.string() + ": too few text pixels where the text should be");
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] <= 0) {
+            return Fail(a.check.string() + ": rectangle " + std::to_string(i + 1) +
+                        (drawn[i] < 0 ? " lies outside the picture" : " is empty, nothing is drawn there"));
+        }
+    }
+    for (std::size_t i = 0; i < offColour.size(); ++i) {
+        if (offColour[i] != 0) {
+            return Fail(a.check.string() + ": plain rectangle " + std::to_string(i + 1) +
+                        (offColour[i] < 0
+                             ? " lies outside the picture"
+                             : " is not one colour: " + std::to_string(offColour[i]) + " pixels differ"));
+        }
+    }
+    if (!a.inside.empty()) {
+        if (colours < 8)
+            return Fail(a.check.string() + " looks blank: " + std::to_string(colours) + " colours");
+        if (inside < 100) return Fail(a.check.string() + ": too few text pixels where the text should be");
+    }
     if (outside > 0) {
         return Fail(a.check.string() + ": " + std::to_string(outside) +
                     " text pixels outside the expected places");
@@ -285,6 +330,10 @@ int main(int argc, char** argv) {
             a.check = argv[++i];
         else if (arg == "--inside" && i + 1 < argc && ParseRect(argv[i + 1]))
             a.inside.push_back(*ParseRect(argv[++i]));
+        else if (arg == "--plain" && i + 1 < argc && ParseRect(argv[i + 1]))
+            a.plain.push_back(*ParseRect(argv[++i]));
+        else if (arg == "--not-plain" && i + 1 < argc && ParseRect(argv[i + 1]))
+            a.notPlain.push_back(*ParseRect(argv[++i]));
         else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
             return 2;

@@ -53,9 +53,12 @@ if play 400 "$out/register.png"; then
 else
     status=1
 fi
-# The maintenance box: every white stroke lies inside the 560x320 box.
+# The maintenance box: every white stroke lies inside the 560x320 box, and
+# the box is opaque: the bands where the Init logo and status line lie
+# beneath it (and the box draws nothing) hold the box colour alone.
 if play 300 "$out/message_box.png" --maintenance; then
-    "$shot" --check "$out/message_box.png" --inside 360,200,560,320 || status=1
+    "$shot" --check "$out/message_box.png" --inside 360,200,560,320 \
+        --plain 380,395,520,55 --plain 372,290,160,160 || status=1
 else
     status=1
 fi
