@@ -38,7 +38,8 @@ struct LogState {
         if (file) sinks.push_back(file);
         logger = std::make_unique<spdlog::logger>("korvane", sinks.begin(), sinks.end());
         logger->set_level(spdlog::level::trace);
-        logger->flush_on(spdlog::level::warn);
+        // Every line reaches the file at once: the log is what is left to read after a crash.
+        logger->flush_on(spdlog::level::info);
     }
 };
 
