@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -15,7 +14,7 @@
 #include "engine/backends/sdl/TextRenderer.h"
 #include "engine/backends/sdl/WindowModule.h"
 #include "engine/core/Engine.h"
-#include "engine/core/RealClock.h"
+#include "engine/core/FramePacer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -52,25 +51,17 @@ std::optional<int> WindowRunner::Run() {
     WindowModule& module = engine_.AddModule<WindowModule>(std::move(window), std::move(text));
     for (const ScreenshotRequest& s : options_.screenshots) module.AddScreenshot(s);
 
-    auto owned = std::make_unique<RealClock>();
-    const RealClock& clock = *owned;
-    engine_.SetClock(std::move(owned));
-    const double period = options_.framesPerSecond > 0.0 ? 1.0 / options_.framesPerSecond : 0.0;
-    double last = clock.Now();
+    FramePacer pacer(engine_, options_.framesPerSecond, options_.maxFrameSeconds);
     while (!engine_.quitRequested()) {
         // Events go in before the frame, so a press is seen in the frame right after it.
         module.PollEvents(engine_);
         if (engine_.quitRequested()) break;
-        const double frameStart = clock.Now();
-        const double dt = std::clamp(frameStart - last, 0.0, options_.maxFrameSeconds);
-        last = frameStart;
-        engine_.Step(static_cast<float>(dt));
+        engine_.Step(pacer.BeginFrame());
         if (options_.quitAfterScreenshots && !options_.screenshots.empty() && !module.screenshotsPending())
             break;
         if (options_.quitAfterSeconds >= 0.0 && engine_.realtimeSinceStartup() >= options_.quitAfterSeconds)
             break;
-        const double rest = period - (clock.Now() - frameStart);
-        if (rest > 0.0) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+        pacer.EndFrame();
     }
 
     const int failures = module.screenshotFailures();
