@@ -1,5 +1,7 @@
 #include "engine/core/TestHarness.h"
 
+#include <thread>
+
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 
@@ -25,6 +27,16 @@ void TestHarness::Step(float dt) {
 
 void TestHarness::StepFrames(int frames, float dt) {
     for (int i = 0; i < frames; ++i) engine_->Step(dt);
+}
+
+bool TestHarness::StepUntil(const std::function<bool()>& done, int maxFrames,
+                            std::chrono::milliseconds pause) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step();
+        std::this_thread::sleep_for(pause);
+    }
+    return done();
 }
 
 void TestHarness::StepSeconds(float seconds, float dt) {

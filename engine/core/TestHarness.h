@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +26,10 @@ class TestHarness {
     void StepFrames(int frames, float dt = 1.0f / 60.0f);
     // Steps frames of dt until at least seconds of game time have passed.
     void StepSeconds(float seconds, float dt = 1.0f / 60.0f);
+    // Steps frames until done() holds, at most maxFrames, pausing between frames
+    // so that worker threads (sockets, a peer server) get their turn.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 600,
+                   std::chrono::milliseconds pause = std::chrono::milliseconds(2));
     // Asks for the scene and steps one frame of dt 0 so it is in place.
     bool LoadScene(std::string_view name);
 

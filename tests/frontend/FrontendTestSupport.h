@@ -74,12 +74,7 @@ class FrontendTest : public testing::Test {
     std::string ActiveScene() const { return engine::SceneManager::ActiveScene().name(); }
 
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            harness_.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return harness_.StepUntil(done, maxFrames);
     }
 
     engine::TestHarness harness_;

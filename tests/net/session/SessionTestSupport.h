@@ -85,12 +85,7 @@ class SessionTest : public testing::Test {
     // Steps frames until done() holds, sleeping a little between frames so
     // socket workers get their turn; bounded.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            harness_.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return harness_.StepUntil(done, maxFrames);
     }
 
     std::string ActiveScene() const { return engine::SceneManager::ActiveScene().name(); }
