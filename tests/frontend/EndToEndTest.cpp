@@ -4,7 +4,7 @@
 
 #include "engine/platform/Browser.h"
 #include "engine/ui/Button.h"
-#include "frontend/MsgBox.h"
+#include "frontend/boxes/MsgBox.h"
 #include "net/Client.h"
 #include "net/LocalStorage.h"
 #include "protocol/Wire.h"

@@ -1,5 +1,5 @@
 #include "engine/platform/LogCapture.h"
-#include "frontend/Loading.h"
+#include "frontend/loading/Loading.h"
 #include "tests/frontend/FrontendTestSupport.h"
 
 using frontendtest::FrontendTest;

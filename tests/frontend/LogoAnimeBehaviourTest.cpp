@@ -1,5 +1,5 @@
 #include "engine/anim/Animator.h"
-#include "frontend/LogoAnimeBehaviour.h"
+#include "frontend/loading/LogoAnimeBehaviour.h"
 #include "net/InitScene.h"
 #include "tests/frontend/FrontendTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#include "frontend/MsgBox.h"
-#include "frontend/MsgBoxManager.h"
-#include "frontend/MsgOkCancelBox.h"
+#include "frontend/boxes/MsgBox.h"
+#include "frontend/boxes/MsgBoxManager.h"
+#include "frontend/boxes/MsgOkCancelBox.h"
 #include "tests/frontend/FrontendTestSupport.h"
 
 using frontendtest::FrontendTest;

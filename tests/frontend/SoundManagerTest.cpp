@@ -2,7 +2,7 @@
 #include "data/RoomData.h"
 #include "engine/core/Random.h"
 #include "engine/platform/LogCapture.h"
-#include "frontend/SoundManager.h"
+#include "frontend/sound/SoundManager.h"
 #include "tests/frontend/FrontendTestSupport.h"
 
 using frontendtest::FrontendTest;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
-#include "frontend/UIMsgBox.h"
+#include "frontend/boxes/UIMsgBox.h"
 
 // The information box: title, content and OK.
 class MsgBox final : public UIMsgBox {

@@ -1,4 +1,4 @@
-#include "frontend/SoundManager.h"
+#include "frontend/sound/SoundManager.h"
 
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"

@@ -1,4 +1,4 @@
-#include "frontend/MsgBoxManager.h"
+#include "frontend/boxes/MsgBoxManager.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -7,7 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "frontend/SoundManager.h"
+#include "frontend/sound/SoundManager.h"
 #include "net/Settings.h"
 
 engine::Handle<MsgBoxManager>& MsgBoxManager::instance() {

@@ -3,7 +3,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "frontend/UIMsgBox.h"
+#include "frontend/boxes/UIMsgBox.h"
 
 // The question box: OK runs the action, Cancel only closes.
 class MsgOkCancelBox final : public UIMsgBox {

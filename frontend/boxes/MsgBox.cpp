@@ -1,4 +1,4 @@
-#include "frontend/MsgBox.h"
+#include "frontend/boxes/MsgBox.h"
 
 #include "engine/core/ComponentRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/SoundData.h"
+#include "frontend/sound/SoundData.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "frontend/Loading.h"
+#include "frontend/loading/Loading.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Log.h"
-#include "frontend/SoundManager.h"
+#include "frontend/sound/SoundManager.h"
 
 void Loading::Start() {
     StartCoroutine(LoadRoutine());

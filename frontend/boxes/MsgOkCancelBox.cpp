@@ -1,4 +1,4 @@
-#include "frontend/MsgOkCancelBox.h"
+#include "frontend/boxes/MsgOkCancelBox.h"
 
 #include "engine/core/ComponentRegistry.h"
 

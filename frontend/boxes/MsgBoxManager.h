@@ -6,9 +6,9 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateRef.h"
-#include "frontend/EMsgBoxType.h"
-#include "frontend/MsgParam.h"
-#include "frontend/UIMsgBox.h"
+#include "frontend/boxes/EMsgBoxType.h"
+#include "frontend/boxes/MsgParam.h"
+#include "frontend/boxes/UIMsgBox.h"
 
 // The one way to put a modal box or the waiting spinner in front of the
 // player. The first manager is kept for the whole run; a later one stays unused.

@@ -1,4 +1,4 @@
-#include "frontend/UIMsgBox.h"
+#include "frontend/boxes/UIMsgBox.h"
 
 #include <algorithm>
 

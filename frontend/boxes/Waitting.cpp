@@ -1,4 +1,4 @@
-#include "frontend/Waitting.h"
+#include "frontend/boxes/Waitting.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"

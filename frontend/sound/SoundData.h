@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "frontend/ESound.h"
+#include "frontend/sound/ESound.h"
 
 // The clip table of a sound manager: fourteen clips loaded when it is made,
 // and the start-up sound, loaded on each request.

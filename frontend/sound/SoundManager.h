@@ -9,8 +9,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
-#include "frontend/ESound.h"
-#include "frontend/SoundData.h"
+#include "frontend/sound/ESound.h"
+#include "frontend/sound/SoundData.h"
 
 // Plays interface sounds on one flat source, sounds at world points as
 // one-shot objects and a match's background music. An object of a scene

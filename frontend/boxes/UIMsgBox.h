@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
-#include "frontend/MsgParam.h"
+#include "frontend/boxes/MsgParam.h"
 
 // Base of every modal box: pops in behind the mask; OK closes it (hiding the
 // mask first) and then runs the OK action.

@@ -1,11 +1,11 @@
-#include "frontend/LogoAnimeBehaviour.h"
+#include "frontend/loading/LogoAnimeBehaviour.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/anim/StateMachineBehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
-#include "frontend/SoundManager.h"
+#include "frontend/sound/SoundManager.h"
 #include "net/InitScene.h"
 
 void LogoAnimeBehaviour::OnStateEnter(engine::Animator& /*animator*/,
