@@ -1,5 +1,6 @@
 #include "tools/standin/lib/StandinServer.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -10,59 +11,17 @@
 #include <thread>
 #include "engine/net/Asio.h"
 #include "tools/standin/lib/LoopbackListener.h"
-
-#include "protocol/protoPB.pb.h"
+#include "tools/standin/lib/StandinAccounts.h"
+#include "tools/standin/lib/StandinLobby.h"
 
 namespace {
 
 constexpr std::uint32_t kMaxClientFrame = 1024 * 1024;
 
-std::vector<std::uint8_t> Bytes(const google::protobuf::MessageLite& message) {
-    const std::string text = message.SerializeAsString();
-    return {text.begin(), text.end()};
-}
-
-template <typename Message>
-bool Parse(Message& message, const Package& package) {
-    return message.ParseFromArray(package.GetData().data(), static_cast<int>(package.GetData().size()));
-}
-
-std::string FreshCookie() {
-    static std::mt19937_64 random{std::random_device{}()};
-    constexpr const char* kHex = "0123456789abcdef";
-    std::string cookie;
-    for (int i = 0; i < 32; ++i) cookie += kHex[random() & 0xF];
-    return cookie;
-}
-
-protoPB::RoleData Profile() {
-    protoPB::RoleData role;
-    role.set_exp(0);
-    role.set_level(1);
-    role.set_coin(1000);
-    role.set_blood(100);
-    role.set_cube(10);
-    protoPB::BagData bag;
-    (*bag.mutable_props())[protoPB::Sword].set_proptype(protoPB::Sword);
-    (*bag.mutable_props())[protoPB::Sword].set_count(3);
-    (*bag.mutable_props())[protoPB::JinChuangYao].set_proptype(protoPB::JinChuangYao);
-    (*bag.mutable_props())[protoPB::JinChuangYao].set_count(2);
-    (*bag.mutable_materials())[protoPB::YellowPaper].set_type(protoPB::YellowPaper);
-    (*bag.mutable_materials())[protoPB::YellowPaper].set_count(5);
-    role.set_bag(bag.SerializeAsString());
-    return role;
-}
-
-struct Room {
-    std::int32_t id;
-    protoPB::EGameType type;
-};
-constexpr std::array<Room, 3> kRooms{{{1, protoPB::GTCave}, {2, protoPB::GTSolo}, {3, protoPB::GTFoyer}}};
-
 }  // namespace
 
 struct StandinServer::Impl {
-    struct Session : std::enable_shared_from_this<Session> {
+    struct Session : StandinPeer, std::enable_shared_from_this<Session> {
         Impl& server;
         asio::ip::tcp::socket socket;
         std::array<std::uint8_t, 4> header{};
@@ -74,7 +33,11 @@ struct StandinServer::Impl {
         void ReadHeader() {
             asio::async_read(socket, asio::buffer(header),
                              [self = shared_from_this()](asio::error_code ec, std::size_t) {
-                                 if (!ec) self->ReadFrame();
+                                 if (ec) {
+                                     self->server.Leave(*self);
+                                     return;
+                                 }
+                                 self->ReadFrame();
                              });
         }
 
@@ -83,12 +46,16 @@ struct StandinServer::Impl {
                                          (static_cast<std::uint32_t>(header[3]) << 24);
             if (length < 6 || length > kMaxClientFrame) {
                 Close();
+                server.Leave(*this);
                 return;
             }
             frame.assign(length - 4, 0);
             asio::async_read(
                 socket, asio::buffer(frame), [self = shared_from_this()](asio::error_code ec, std::size_t) {
-                    if (ec) return;
+                    if (ec) {
+                        self->server.Leave(*self);
+                        return;
+                    }
                     const auto cmd = static_cast<std::int16_t>(self->frame[0] | (self->frame[1] << 8));
                     self->server.Handle(*self, Package(cmd, std::vector<std::uint8_t>(self->frame.begin() + 2,
                                                                                       self->frame.end())));
@@ -110,11 +77,11 @@ struct StandinServer::Impl {
                               });
         }
 
-        void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) {
+        void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) override {
             Write(ServerFrame(static_cast<std::int16_t>(cmd), body));
         }
 
-        void Close() {
+        void Close() override {
             asio::error_code ignored;
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
@@ -132,8 +99,13 @@ struct StandinServer::Impl {
     std::size_t clientsSeen = 0;
     std::vector<Package> received;
     std::vector<bool> taken;
-    std::map<std::string, std::string> players;  // cookie to name
-    std::int32_t nextIdInRoom = 1;
+    StandinWorld world;  // under `mutex`
+    std::vector<std::unique_ptr<StandinFeature>> features;
+
+    Impl() {
+        features.push_back(std::make_unique<StandinAccounts>([this] { return options.rejectVersion; }));
+        features.push_back(std::make_unique<StandinLobby>());
+    }
 
     void Accept() {
         acceptor.async_accept([this](asio::error_code ec, asio::ip::tcp::socket socket) {
@@ -144,7 +116,8 @@ struct StandinServer::Impl {
             sessions.push_back(session);
             {
                 std::lock_guard lock(mutex);
-                ++clientsSeen;
+                session->connection = static_cast<int>(++clientsSeen);
+                world.peers.push_back(session.get());
             }
             changed.notify_all();
             session->ReadHeader();
@@ -167,81 +140,26 @@ struct StandinServer::Impl {
     }
 
     void Answer(Session& session, const Package& package) {
-        switch (package.GetCmd()) {
-            case protoPB::CheckVersion: {
-                protoPB::CheckViersionRes res;
-                std::lock_guard lock(mutex);
-                res.set_ischeck(!options.rejectVersion);
-                session.Reply(protoPB::CheckVersion, Bytes(res));
-                break;
-            }
-            case protoPB::ReqRegister: {
-                protoPB::RequestRegister req;
-                protoPB::ResponseRegister res;
-                if (!Parse(req, package) || req.rolename().empty()) {
-                    res.set_error(protoPB::SE_RegisterFailed);
-                } else {
-                    res.set_cookie(AddPlayer(req.rolename()));
-                    res.set_error(protoPB::SE_NoneErr);
-                }
-                session.Reply(protoPB::ReqRegister, Bytes(res));
-                break;
-            }
-            case protoPB::ReqLogin: {
-                protoPB::RequestLogin req;
-                protoPB::LoginResponse res;
-                bool known = false;
-                if (Parse(req, package)) {
-                    std::lock_guard lock(mutex);
-                    known = players.contains(req.cookie());
-                }
-                res.set_state(known);
-                if (known) *res.mutable_roleinfo() = Profile();
-                session.Reply(protoPB::ReqLogin, Bytes(res));
-                break;
-            }
-            case protoPB::Ping:
-                session.Reply(protoPB::Ping, {});
-                break;
-            case protoPB::ReqRoomInfos: {
-                protoPB::LobbyInfo info;
-                for (const Room& room : kRooms) {
-                    protoPB::LobbyRoom* entry = info.add_roomlist();
-                    entry->set_id(room.id);
-                    entry->set_rolecount(0);
-                    entry->set_type(room.type);
-                    entry->set_state(protoPB::RsWaitingPlayer);
-                }
-                session.Reply(protoPB::ReqRoomInfos, Bytes(info));
-                break;
-            }
-            case protoPB::IntoRoomByID: {
-                protoPB::IntoRoomResponse res;
-                res.set_errorcode(protoPB::SE_IntoRoomFailed);
-                const auto& body = package.GetData();
-                if (body.size() == 4) {
-                    const auto id = static_cast<std::int32_t>(body[0] | (body[1] << 8) | (body[2] << 16) |
-                                                              (static_cast<std::uint32_t>(body[3]) << 24));
-                    for (const Room& room : kRooms) {
-                        if (room.id != id) continue;
-                        std::lock_guard lock(mutex);
-                        res.set_errorcode(protoPB::SE_NoneErr);
-                        res.set_idinroom(nextIdInRoom++);
-                        res.set_gametype(room.type);
-                    }
-                }
-                session.Reply(protoPB::IntoRoomByID, Bytes(res));
-                break;
-            }
-            default:
-                break;  // everything else is only recorded
+        std::lock_guard lock(mutex);
+        for (auto& feature : features) {
+            if (feature->Answer(world, session, package)) return;
         }
+        // everything else is only recorded
+    }
+
+    // A connection ended (either side): the features hear it once.
+    void Leave(Session& session) {
+        std::lock_guard lock(mutex);
+        auto found = std::find(world.peers.begin(), world.peers.end(), &session);
+        if (found == world.peers.end()) return;
+        for (auto& feature : features) feature->OnLeave(world, session);
+        world.peers.erase(std::find(world.peers.begin(), world.peers.end(), &session));
     }
 
     std::string AddPlayer(const std::string& name) {
         std::lock_guard lock(mutex);
-        std::string cookie = FreshCookie();
-        players[cookie] = name;
+        std::string cookie = StandinAccounts::FreshCookie();
+        world.players[cookie] = {name, StandinAccounts::NewProfile()};
         return cookie;
     }
 

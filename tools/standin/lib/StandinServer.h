@@ -14,6 +14,7 @@
 // cookie, login by cookie with a profile and a bag, pings and the room list;
 // and it lets a test send any package to the client and read what the client
 // sent. One worker thread; every hook is thread-safe and every wait bounded.
+// The game logic sits in features (StandinFeature.h), one file pair each.
 class StandinServer {
   public:
     struct Options {

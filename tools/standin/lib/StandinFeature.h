@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/Package.h"
+#include "protocol/protoPB.pb.h"
+
+// One connected client as the stand-in's game logic sees it. Lives on the
+// stand-in's worker thread; every feature sees the same object per client.
+class StandinPeer {
+  public:
+    virtual ~StandinPeer() = default;
+    virtual void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) = 0;
+    virtual void Close() = 0;
+
+    int connection = 0;   // 1 for the first client, counting up
+    std::string cookie;   // of the logged-in player, empty before login
+};
+
+// What the features share: the accounts and every connected peer. Touched on
+// the worker thread only, but for `players`, which tests fill from their own
+// thread under the server's lock.
+struct StandinWorld {
+    struct Player {
+        std::string name;
+        protoPB::RoleData profile;
+    };
+    std::map<std::string, Player> players;  // by cookie
+    std::vector<StandinPeer*> peers;        // connected, in connection order
+
+    Player* PlayerOf(const StandinPeer& peer) {
+        auto found = players.find(peer.cookie);
+        return found == players.end() ? nullptr : &found->second;
+    }
+};
+
+// One concern of the stand-in (accounts, lobby, match, shop). Each package is
+// offered to the features in order until one takes it.
+class StandinFeature {
+  public:
+    virtual ~StandinFeature() = default;
+    // True when the package was this feature's to answer.
+    virtual bool Answer(StandinWorld& world, StandinPeer& peer, const Package& package) = 0;
+    // The peer's connection has ended; it is still in `world.peers`.
+    virtual void OnLeave(StandinWorld&, StandinPeer&) {}
+};
+
+namespace standin {
+
+inline std::vector<std::uint8_t> Bytes(const google::protobuf::MessageLite& message) {
+    const std::string text = message.SerializeAsString();
+    return {text.begin(), text.end()};
+}
+
+template <typename Message>
+bool Parse(Message& message, const Package& package) {
+    return message.ParseFromArray(package.GetData().data(), static_cast<int>(package.GetData().size()));
+}
+
+}  // namespace standin
