@@ -17,8 +17,19 @@ class StandinPeer {
     virtual void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) = 0;
     virtual void Close() = 0;
 
-    int connection = 0;   // 1 for the first client, counting up
-    std::string cookie;   // of the logged-in player, empty before login
+    int connection = 0;       // 1 for the first client, counting up
+    std::string cookie;       // of the logged-in player, empty before login
+    std::int32_t roomId = 0;  // the room the peer is in, 0 for none
+    std::int32_t idInRoom = -1;
+};
+
+// A room every connected player sees: the lobby fills it, the match plays in it.
+struct StandinRoom {
+    std::int32_t id = 0;
+    protoPB::EGameType type = protoPB::GTNone;
+    protoPB::ERoomState state = protoPB::RsWaitingPlayer;
+    std::vector<StandinPeer*> members;  // in order of entry
+    std::int32_t nextIdInRoom = 1;
 };
 
 // What the features share: the accounts and every connected peer. Touched on
@@ -31,6 +42,12 @@ struct StandinWorld {
     };
     std::map<std::string, Player> players;  // by cookie
     std::vector<StandinPeer*> peers;        // connected, in connection order
+    std::map<std::int32_t, StandinRoom> rooms;  // by id
+
+    StandinRoom* RoomOf(const StandinPeer& peer) {
+        auto found = rooms.find(peer.roomId);
+        return found == rooms.end() ? nullptr : &found->second;
+    }
 
     Player* PlayerOf(const StandinPeer& peer) {
         auto found = players.find(peer.cookie);
