@@ -73,7 +73,3 @@ void RoleInfoData::SubMaterial(std::int32_t type, std::int32_t count) {
 void RoleInfoData::CostCoin(std::int32_t count) {
     roleInfos.set_coin(Sum(roleInfos.coin(), -std::int64_t{count}));
 }
-
-void RoleInfoData::CostCube(std::int32_t count) {
-    roleInfos.set_cube(Sum(roleInfos.cube(), -std::int64_t{count}));
-}

@@ -40,8 +40,6 @@ class RoleInfoData {
     void SubMaterial(std::int32_t type, std::int32_t count);
     // Coin may become negative.
     void CostCoin(std::int32_t count);
-    // The same for cubes, so a purchase priced in cubes can be paid in cubes.
-    void CostCube(std::int32_t count);
 
   private:
     protoPB::RoleData roleInfos;

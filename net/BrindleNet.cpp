@@ -47,8 +47,10 @@ bool BrindleNet::OnConnectTimeOut() {
 void BrindleNet::OnConnected(std::error_code ec, const std::string& remote) {
     State expected = State::Pending;
     if (closing_) {
-        // Closed by DisConnect (or given up by the timer): nobody waits for this outcome.
+        // Closed by DisConnect (or given up by the timer): nobody waits for this
+        // outcome, and a connection it opened late is nobody's either.
         state_.compare_exchange_strong(expected, State::Idle);
+        if (!ec) socket_.Close();
         return;
     }
     if (ec) {

@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/TextUtil.h"
 #include "net/Client.h"
+#include "net/ClientHooks.h"
 #include "net/LocalStorage.h"
 #include "net/RegisterEvent.h"
 #include "protocol/MessageCodes.h"
@@ -71,7 +72,11 @@ void Register::OnRegister(const Package& pkg) {
         return;
     }
     if (!LocalStorage::SetInitFlag(inputName, reply.cookie())) {
+        // The server holds the account but this phone could not keep it: say so
+        // and let the player send again rather than leave a dead button.
         engine::Log::Error("registration could not be stored");
+        ClientHooks::ShowInfo(StoreFailedTitle, StoreFailedContent);
+        if (auto* events = engine::GameObject::FindObjectOfType<RegisterEvent>()) events->OnRegisterRefused();
         return;
     }
     engine::SceneManager::LoadScene("Login");

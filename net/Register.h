@@ -15,6 +15,8 @@ class Register final : public engine::Component {
     static constexpr const char* TooShortPrompt = "名字长度至少3个字符";
     static constexpr const char* BadCharacterPrompt = "名字不能为空白或含控制字符";
     static constexpr const char* RefusedPrompt = "注册失败,请换个名字重试";
+    static constexpr const char* StoreFailedTitle = "提示";
+    static constexpr const char* StoreFailedContent = "注册信息保存失败,请重试";
 
     engine::Handle<engine::Text> promptText;
     // The name of the last request sent.

@@ -58,6 +58,7 @@ WebClient*& WebClient::Newest() {
 
 WebClient::WebClient(engine::HttpClient& http, std::string baseAddress, FailureBox failureBox)
     : http_(http), baseAddress_(std::move(baseAddress)), failureBox_(std::move(failureBox)) {
+    http_.SetMaxBodyBytes(MaxReplyBytes);
     Newest() = this;
 }
 
@@ -88,6 +89,13 @@ void WebClient::Update() {
     http_.Poll(0);
     if (stage_ == Stage::Idle || !request_ || !request_->IsDone()) return;
     const std::shared_ptr<const engine::HttpRequest> done = std::move(request_);
+    if (done->IsTooLarge()) {
+        // A reply came, so trying again would only fetch it again.
+        stage_ = Stage::Idle;
+        onResponse_ = nullptr;
+        Fail("discovery reply unreadable: " + done->Error());
+        return;
+    }
     if (stage_ == Stage::WebService && done->IsNetworkError()) {
         ++failedRequests_;
         engine::Log::Error("errTryTimes:" + std::to_string(failedRequests_));
@@ -133,7 +141,17 @@ void WebClient::SendErrorLog(const std::string& errStr) {
 }
 
 void WebClient::UploadError(const std::string& errStr) {
-    http_.PostForm(baseAddress_ + kBugsPath, {{"game", GameName}, {"wlog", errStr}});
+    if (UploadsInFlight() >= MaxUploadsInFlight) {
+        engine::Log::Warning("error upload dropped: " + std::to_string(MaxUploadsInFlight) +
+                             " uploads in flight");
+        return;
+    }
+    uploads_.push_back(http_.PostForm(baseAddress_ + kBugsPath, {{"game", GameName}, {"wlog", errStr}}));
+}
+
+std::size_t WebClient::UploadsInFlight() {
+    std::erase_if(uploads_, [](const auto& upload) { return upload->IsDone(); });
+    return uploads_.size();
 }
 
 std::optional<nlohmann::json> WebClient::DecodeReply(std::string_view body, std::string& why) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/net/HttpClient.h"
 
@@ -17,6 +19,11 @@ class WebClient {
   public:
     static constexpr int webTryTimes = 3;
     static constexpr long TimeOutSeconds = 3;
+    // Ample for the discovery reply; a larger body fails its request.
+    static constexpr std::size_t MaxReplyBytes = std::size_t{1} << 20;
+    // Error uploads running at once; more are dropped with a log line, so a
+    // stream of failures cannot open web connections without end.
+    static constexpr std::size_t MaxUploadsInFlight = 8;
     static constexpr const char* GameName = "korvane";
     // The web service of local play (the stand-in's default port); deployments set their own.
     static constexpr const char* DefaultBaseAddress = "http://127.0.0.1:8080";
@@ -42,6 +49,7 @@ class WebClient {
     // Uploads `errStr` through the newest web client; not awaited.
     static void SendErrorLog(const std::string& errStr);
     void UploadError(const std::string& errStr);
+    std::size_t UploadsInFlight();
 
     // The reply body: Base64 of 7-bit ASCII JSON. Nothing, with `why` filled,
     // when it is not Base64, not a JSON object or nested too deeply to read safely.
@@ -74,4 +82,5 @@ class WebClient {
     std::string version_;
     ResponseHandler onResponse_;
     std::shared_ptr<const engine::HttpRequest> request_;
+    std::vector<std::shared_ptr<const engine::HttpRequest>> uploads_;
 };

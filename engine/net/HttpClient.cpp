@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -13,9 +14,22 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct Body {
+    std::string* text = nullptr;
+    std::size_t limit = 0;  // 0: no limit
+    bool tooLarge = false;
+};
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    Body& body = *static_cast<Body*>(user);
+    const std::size_t n = size * count;
+    if (body.limit != 0 && n > body.limit - std::min(body.limit, body.text->size())) {
+        // Returning less than was given ends the transfer with a write error.
+        body.tooLarge = true;
+        return 0;
+    }
+    body.text->append(data, n);
+    return n;
 }
 
 std::string Escape(CURL* easy, const std::string& text) {
@@ -34,14 +48,20 @@ struct HttpClient::Transfer {
     };
     std::unique_ptr<CURL, EasyCloser> easy{curl_easy_init()};
     std::shared_ptr<HttpRequest> result;
+    Body body;
     std::array<char, CURL_ERROR_SIZE> errorText{};
 
-    explicit Transfer(const std::string& url) : result(std::make_shared<HttpRequest>(url)) {
+    Transfer(const std::string& url, std::size_t maxBodyBytes) : result(std::make_shared<HttpRequest>(url)) {
+        body.text = &result->text_;
+        body.limit = maxBodyBytes;
         if (!easy) return;
         curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
+        // A handle ended while its name lookup runs leaves that lookup behind
+        // instead of waiting for it: a slow name server must not hold a frame.
+        curl_easy_setopt(easy.get(), CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
-        curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &result->text_);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
         curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, errorText.data());
         // Plain HTTP only, and never through a proxy for this machine's own services.
         curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
@@ -68,7 +88,7 @@ HttpClient::~HttpClient() {
 }
 
 std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url, long timeoutSeconds) {
-    auto transfer = std::make_unique<Transfer>(url);
+    auto transfer = std::make_unique<Transfer>(url, maxBodyBytes_);
     if (transfer->easy) {
         curl_easy_setopt(transfer->easy.get(), CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(transfer->easy.get(), CURLOPT_TIMEOUT, timeoutSeconds);
@@ -77,7 +97,7 @@ std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url, long 
 }
 
 std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url, const Form& form) {
-    auto transfer = std::make_unique<Transfer>(url);
+    auto transfer = std::make_unique<Transfer>(url, maxBodyBytes_);
     if (transfer->easy) {
         const std::string body = EncodeForm(form);
         curl_easy_setopt(transfer->easy.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
@@ -129,6 +149,13 @@ void HttpClient::Finish(void* easy, int code) {
     curl_multi_remove_handle(multi_.get(), easy);
     HttpRequest& result = *transfer->result;
     result.done_ = true;
+    if (transfer->body.tooLarge) {
+        result.networkError_ = true;
+        result.tooLarge_ = true;
+        result.text_.clear();
+        result.error_ = "reply body larger than " + std::to_string(transfer->body.limit) + " bytes";
+        return;
+    }
     if (code != CURLE_OK) {
         result.networkError_ = true;
         result.error_ = transfer->errorText[0] ? transfer->errorText.data()

@@ -34,6 +34,9 @@ class HttpClient {
     // (0 for the frame loop, which must not block).
     void Poll(int waitMs = 0);
     std::size_t Pending() const { return transfers_.size(); }
+    // Requests started later fail (IsTooLarge) once their reply body would pass
+    // `bytes`; 0 lifts the limit.
+    void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
 
     static std::string EncodeForm(const Form& form);
 
@@ -47,6 +50,7 @@ class HttpClient {
 
     std::unique_ptr<void, MultiCloser> multi_;
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
+    std::size_t maxBodyBytes_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ class HttpRequest {
     // True when no HTTP reply came (refused, unreachable, time-out, unknown
     // name). An HTTP error status is a reply, not a network error.
     bool IsNetworkError() const { return networkError_; }
+    // The reply body passed the client's limit; the request failed and holds no text.
+    bool IsTooLarge() const { return tooLarge_; }
     long Status() const { return status_; }
     const std::string& Text() const { return text_; }
     const std::string& Error() const { return error_; }
@@ -24,6 +26,7 @@ class HttpRequest {
     std::string url_;
     bool done_ = false;
     bool networkError_ = false;
+    bool tooLarge_ = false;
     long status_ = 0;
     std::string text_;
     std::string error_;

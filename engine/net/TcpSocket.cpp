@@ -3,8 +3,10 @@
 #include <atomic>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <thread>
 #include "engine/net/Asio.h"
+#include "engine/net/HostResolver.h"
 
 namespace engine {
 
@@ -16,14 +18,27 @@ struct TcpSocket::Impl {
 
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+    // Where a name lookup, which outlives nothing it must not, finds the socket.
+    struct Link {
+        std::mutex mutex;
+        Impl* impl = nullptr;
+    };
+
     asio::ip::tcp::socket socket{io};
-    asio::ip::tcp::resolver resolver{io};
+    std::shared_ptr<Link> link = std::make_shared<Link>();
+    // Moved on by every Close: a connect begun before it never opens the socket after it.
+    std::atomic<unsigned> connectGeneration{0};
     std::deque<Outgoing> sendQueue;  // worker only
     std::atomic<bool> connected{false};
     std::atomic<bool> noDelay{true};
     std::thread worker;
 
-    Impl() : worker([this] { io.run(); }) {}
+    Impl() : worker([this] { io.run(); }) { link->impl = this; }
+
+    void Unlink() {
+        std::lock_guard lock(link->mutex);
+        link->impl = nullptr;
+    }
 
     bool InWorker() { return io.get_executor().running_in_this_thread(); }
 
@@ -50,13 +65,50 @@ struct TcpSocket::Impl {
 
     void CloseNow() {
         connected = false;
+        ++connectGeneration;
         asio::error_code ignored;
-        resolver.cancel();
         if (socket.is_open()) {
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
         }
         // The send queue is left to the aborted write, which still owns its buffer.
+    }
+
+    // Worker only.
+    void ConnectTo(const std::vector<std::string>& addresses, std::uint16_t port, unsigned generation,
+                   ConnectHandler onDone) {
+        if (generation != connectGeneration) {
+            onDone(asio::error::operation_aborted, {});
+            return;
+        }
+        std::vector<asio::ip::tcp::endpoint> endpoints;
+        for (const std::string& text : addresses) {
+            asio::error_code bad;
+            const auto address = asio::ip::make_address_v4(text, bad);
+            if (!bad) endpoints.emplace_back(address, port);
+        }
+        if (endpoints.empty()) {
+            onDone(asio::error::host_not_found, {});
+            return;
+        }
+        asio::async_connect(socket, endpoints,
+                            [this, generation, onDone = std::move(onDone)](
+                                asio::error_code ec, const asio::ip::tcp::endpoint& ep) {
+                                if (!ec && generation != connectGeneration) {
+                                    // Closed while connecting: this connection is nobody's.
+                                    CloseNow();
+                                    ec = asio::error::operation_aborted;
+                                }
+                                if (ec) {
+                                    onDone(ec, {});
+                                    return;
+                                }
+                                ApplyNoDelay();
+                                asio::error_code ignored;
+                                socket.non_blocking(true, ignored);  // for TryReceiveSome
+                                connected = true;
+                                onDone(ec, ep.address().to_string() + ":" + std::to_string(ep.port()));
+                            });
     }
 
     void WriteFront() {
@@ -78,6 +130,7 @@ struct TcpSocket::Impl {
 TcpSocket::TcpSocket() : impl_(std::make_unique<Impl>()) {}
 
 TcpSocket::~TcpSocket() {
+    impl_->Unlink();
     if (impl_->InWorker()) {
         // Destroyed from one of its own handlers: the worker cannot join itself,
         // so it is left to finish on its own and its state is let go of.
@@ -94,30 +147,25 @@ TcpSocket::~TcpSocket() {
 }
 
 void TcpSocket::AsyncConnect(std::string host, std::uint16_t port, ConnectHandler onDone) {
-    asio::post(impl_->io, [this, host = std::move(host), port, onDone = std::move(onDone)]() mutable {
-        impl_->resolver.async_resolve(
-            asio::ip::tcp::v4(), host, std::to_string(port),
-            [this, onDone = std::move(onDone)](asio::error_code ec,
-                                               asio::ip::tcp::resolver::results_type results) mutable {
-                if (ec) {
-                    onDone(ec, {});
-                    return;
-                }
-                asio::async_connect(impl_->socket, results,
-                                    [this, onDone = std::move(onDone)](asio::error_code cec,
-                                                                       const asio::ip::tcp::endpoint& ep) {
-                                        if (cec) {
-                                            onDone(cec, {});
-                                            return;
-                                        }
-                                        impl_->ApplyNoDelay();
-                                        asio::error_code ignored;
-                                        impl_->socket.non_blocking(true, ignored);  // for TryReceiveSome
-                                        impl_->connected = true;
-                                        onDone(cec,
-                                               ep.address().to_string() + ":" + std::to_string(ep.port()));
-                                    });
-            });
+    const unsigned generation = impl_->connectGeneration;
+    if (HostResolver::IsAddress(host)) {
+        asio::post(impl_->io,
+                   [this, host = std::move(host), port, generation, onDone = std::move(onDone)]() mutable {
+                       impl_->ConnectTo({host}, port, generation, std::move(onDone));
+                   });
+        return;
+    }
+    // A name is looked up away from the worker, so neither a Close nor the
+    // socket's end waits for the name server.
+    HostResolver::Resolve(host, [link = impl_->link, port, generation, onDone = std::move(onDone)](
+                                    std::vector<std::string> addresses, std::string /*error*/) mutable {
+        std::lock_guard lock(link->mutex);
+        Impl* impl = link->impl;
+        if (impl == nullptr) return;  // the socket is gone: nothing to open, nobody to tell
+        asio::post(impl->io, [impl, addresses = std::move(addresses), port, generation,
+                              onDone = std::move(onDone)]() mutable {
+            impl->ConnectTo(addresses, port, generation, std::move(onDone));
+        });
     });
 }
 

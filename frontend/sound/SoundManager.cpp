@@ -31,11 +31,14 @@ void SoundManager::Awake() {
 
 void SoundManager::UIPlay(ESound type) {
     std::shared_ptr<engine::AudioClip> clip = soundData->GetAudioClip(type);
+    // One flat source: a new interface sound cuts the one before it, even one
+    // without a clip, which leaves the source silent.
     if (clip == nullptr) {
         engine::Log::Error(std::string("sound ") + ESoundName(type) + " is null");
+        uiAs->Stop();
+        uiAs->clip = nullptr;
         return;
     }
-    // One flat source: a new interface sound cuts the one before it.
     uiAs->clip = std::move(clip);
     uiAs->Play();
 }

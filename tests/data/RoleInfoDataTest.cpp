@@ -133,8 +133,6 @@ TEST(RoleInfoData, CostCoinMayGoNegativeAndSettersWriteThrough) {
     RoleInfoData info(RoleWithBag({}, {}));
     info.CostCoin(130);
     EXPECT_EQ(info.Coin(), -30);
-    info.CostCube(10);
-    EXPECT_EQ(info.Cube(), -3);
     info.SetLevel(4);
     info.SetExp(0);
     info.SetBlood(12);

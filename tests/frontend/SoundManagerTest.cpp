@@ -43,6 +43,21 @@ TEST_F(SoundManagerTest, InterfaceSoundsShareOneFlatSourceSoTheLaterCutsTheEarli
     EXPECT_TRUE(sound.uiAs->isPlaying());
 }
 
+TEST_F(SoundManagerTest, AnInterfaceSoundWithoutClipCutsTheOneBefore) {
+    SoundManager& sound = MakeManager();
+    sound.soundData->data[ESound::PopWindow] = nullptr;
+    sound.UIPlay(ESound::Click);
+    harness_.Step();
+    ASSERT_TRUE(sound.uiAs->isPlaying());
+    engine::LogCapture log;
+    sound.UIPlay(ESound::PopWindow);
+    harness_.Step();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "sound PopWindow is null"));
+    EXPECT_EQ(sound.uiAs->clip, nullptr);
+    EXPECT_FALSE(sound.uiAs->isPlaying());
+    EXPECT_EQ(audio().stops(), std::vector<engine::InstanceId>{sound.uiAs->GetInstanceID()});
+}
+
 TEST_F(SoundManagerTest, EveryTableValueHasItsClipAndTheStartUpSoundLoadsOnRequest) {
     SoundManager& sound = MakeManager();
     EXPECT_EQ(sound.soundData->data.size(), 14u);

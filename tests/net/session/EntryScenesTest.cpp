@@ -179,6 +179,27 @@ TEST_F(RegisterSceneTest, ARefusedRegistrationKeepsTheStoreAndGivesTheButtonBack
     EXPECT_EQ(prompt_->text(), Register::RefusedPrompt);
 }
 
+TEST_F(RegisterSceneTest, AnAcceptedRegistrationTheStoreCannotKeepShowsABoxAndGivesTheButtonBack) {
+    input_->SetText("abcd");
+    button_->Press();
+    ASSERT_FALSE(button_->interactable());
+    std::filesystem::remove_all(dir_.Path() / "secure");  // the cookie cannot be written
+    protoPB::ResponseRegister reply;
+    reply.set_error(protoPB::SE_NoneErr);
+    reply.set_cookie("fresh-cookie");
+    Client::GetInstance()->RecvPackageQueue->Enqueue(sessiontest::Reply<protoPB::ReqRegister>(reply));
+    harness_.Step();
+    EXPECT_EQ(ActiveScene(), "");
+    EXPECT_FALSE(LocalStorage::IsInited());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, Register::StoreFailedTitle);
+    EXPECT_EQ(boxes_[0].content, Register::StoreFailedContent);
+    EXPECT_TRUE(button_->interactable());
+    button_->Press();
+    EXPECT_EQ(Queued<protoPB::RequestRegister>(protoPB::ReqRegister).size(), 2u)
+        << "the player can send again";
+}
+
 TEST_F(RegisterSceneTest, TheReplyHandlerLivesWithTheScene) {
     Client* client = Client::GetInstance();
     EXPECT_TRUE(client->cmdNotify->HasCallBack(protoPB::ReqRegister));
