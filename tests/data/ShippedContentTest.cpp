@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,9 +21,25 @@
 
 namespace pb = protoPB;
 
-// The shipped tables must stay consistent with each other and give every
-// feature of the match something to act on.
+// The shipped tables are authored for play: they must stay consistent with
+// each other, name only what ships, and give every feature of the match
+// something to act on. Unusual values that tests need live in the fixtures.
 namespace {
+
+std::filesystem::path Asset(const std::string& path) {
+    return std::filesystem::path(KORVANE_ASSETS_DIR) / path;
+}
+
+// Every template or scene `names` (path stems below `root`) ships. While none of
+// `root` ships yet, the check waits for that folder instead of failing.
+void ExpectEveryFileShips(const std::string& root, const std::set<std::string>& names) {
+    if (!std::filesystem::is_directory(Asset(root))) {
+        GTEST_SKIP() << root << " does not ship yet";
+    }
+    for (const auto& name : names) {
+        EXPECT_TRUE(std::filesystem::exists(Asset(root + name + ".json"))) << root << name;
+    }
+}
 
 TEST(ShippedContent, EveryPropTypeHasARecordKeyedByItsOwnType) {
     const PropConfig props(ConfigStore::Reader());
@@ -38,26 +55,42 @@ TEST(ShippedContent, EveryPropTypeHasARecordKeyedByItsOwnType) {
 TEST(ShippedContent, PropsCoverEveryEffectParentAndBufferField) {
     const PropConfig props(ConfigStore::Reader());
     std::set<int> effects, parents, fields;
-    bool emptyBufferField = false;
     for (const auto& [type, p] : props.AllProps()) {
         effects.insert(p->effecttype());
         parents.insert(p->parent());
         if (p->effecttype() != pb::PeBuffer) continue;
         engine::LogCapture log;
+        // A buffer without a field would change nothing.
+        EXPECT_FALSE(p->effectparam().empty()) << p->name();
         fields.insert(PropConfig::GetBufferRoleField(p->effectparam()));
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u) << p->effectparam();
-        emptyBufferField |= p->effectparam().empty();
     }
     EXPECT_EQ(effects, (std::set<int>{pb::PeNone, pb::PeAttack, pb::PeDrop, pb::PeBuffer, pb::PeFlySpell,
                                       pb::PeSpawnAttack}));
     EXPECT_EQ(parents, (std::set<int>{pb::Origin, pb::Target, pb::Owner, pb::TargetPosition}));
-    EXPECT_EQ(fields, (std::set<int>{pb::RfNone, pb::RfBlood, pb::RfAlpha, pb::RfSpeed, pb::RfState}));
-    EXPECT_TRUE(emptyBufferField);
+    EXPECT_EQ(fields, (std::set<int>{pb::RfBlood, pb::RfAlpha, pb::RfSpeed, pb::RfState}));
+}
+
+TEST(ShippedContent, LastingEffectsEndTheWayTheyPlay) {
+    const PropConfig props(ConfigStore::Reader());
+    for (const auto& [type, p] : props.AllProps()) {
+        SCOPED_TRACE(p->name());
+        // The end of a delayed attack strikes; a value above 0 would heal its victims.
+        if (p->effecttype() == pb::PeAttack && p->delaychecktargettime() > 0) {
+            EXPECT_LE(p->durendeffectparamvalue(), 0);
+        }
+        // Stealth hides while its value is above 0, so its end value must show the pawn again.
+        if (p->effecttype() == pb::PeBuffer &&
+            PropConfig::GetBufferRoleField(p->effectparam()) == pb::RfAlpha) {
+            EXPECT_GT(p->effectparamvalue(), 0);
+            EXPECT_LE(p->durendeffectparamvalue(), 0);
+        }
+    }
 }
 
 TEST(ShippedContent, PropsCoverEveryKindOfAttackDropAndSpell) {
     const PropConfig props(ConfigStore::Reader());
-    bool hurtNow = false, heal = false, delayedHealingEnd = false, delayedHurtingEnd = false;
+    bool hurtNow = false, heal = false, delayedHurtingEnd = false;
     bool trap = false, pickUp = false, fly = false, colliderSpell = false, plainSpell = false;
     int weapons = 0, traps = 0;
     for (const auto& [type, p] : props.AllProps()) {
@@ -66,8 +99,6 @@ TEST(ShippedContent, PropsCoverEveryKindOfAttackDropAndSpell) {
             case pb::PeAttack:
                 hurtNow |= !delayed && p->effectparamvalue() < 0;
                 heal |= !delayed && p->effectparamvalue() > 0;
-                delayedHealingEnd |=
-                    delayed && !p->dureffectanime().empty() && p->durendeffectparamvalue() > 0;
                 delayedHurtingEnd |=
                     delayed && !p->dureffectanime().empty() && p->durendeffectparamvalue() <= 0;
                 break;
@@ -89,7 +120,7 @@ TEST(ShippedContent, PropsCoverEveryKindOfAttackDropAndSpell) {
         }
         weapons += p->isweapon() ? 1 : 0;
     }
-    EXPECT_TRUE(hurtNow && heal && delayedHealingEnd && delayedHurtingEnd);
+    EXPECT_TRUE(hurtNow && heal && delayedHurtingEnd);
     EXPECT_TRUE(trap && pickUp && fly && colliderSpell && plainSpell);
     EXPECT_EQ(traps, 1);  // the only prop with a trap template is FuYellowFire
     EXPECT_TRUE(props.GetPropItem(pb::FuYellowFire)->istrigger());
@@ -159,27 +190,31 @@ TEST(ShippedContent, RecipesUseKnownPropsAndMaterials) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
-TEST(ShippedContent, ShopHasEveryPageCurrencyAndProductKind) {
+TEST(ShippedContent, ShopSellsKnownPropsForCoinsOnEveryPage) {
     const MallCfgData mall("Config/", ConfigStore::Reader());
-    const PropMaterialConfig materials("Config/", ConfigStore::Reader());
-    std::set<int> currencies, products;
+    const PropConfig props(ConfigStore::Reader());
     for (auto tag : {pb::MainMallTag, pb::PharmacyTag, pb::MakePropTag, pb::WeaponTag}) {
         const auto page = mall.GetMallTagData(tag);
         ASSERT_NE(page, nullptr) << tag;
         EXPECT_GT(page->itemlist_size(), 0);
+        std::set<int> ids;
         for (const auto& item : page->itemlist()) {
-            currencies.insert(item.pricetype());
-            products.insert(item.producttype());
-            EXPECT_GT(item.pricevalue(), 0) << item.name();
+            SCOPED_TRACE(item.name());
+            // The shop panel checks and charges coins, and only props change the profile.
+            EXPECT_EQ(item.producttype(), pb::ProduceProp);
+            EXPECT_EQ(item.pricetype(), pb::PTGold);
+            EXPECT_GT(item.pricevalue(), 0);
+            EXPECT_GT(item.productcount(), 0);
+            EXPECT_TRUE(ids.insert(item.produceid()).second) << "id " << item.produceid() << " twice";
             engine::LogCapture log;
-            if (item.producttype() == pb::ProduceProp) {
-                EXPECT_GT(MallCfgData::GetSubType(item), 0) << item.subproducttype();
-            }
+            const int prop = MallCfgData::GetSubType(item);
             EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+            ASSERT_GT(prop, 0) << item.subproducttype();
+            const auto record = props.GetPropItem(static_cast<pb::EPropType>(prop));
+            ASSERT_NE(record, nullptr) << item.subproducttype();
+            EXPECT_EQ(item.name(), record->name());
         }
     }
-    EXPECT_EQ(currencies, (std::set<int>{pb::PTRMB, pb::PTCube, pb::PTGold}));
-    EXPECT_EQ(products, (std::set<int>{pb::ProduceProp, pb::ProduceMaterial, pb::ProduceCube}));
     // Product ids count per page: the same id names different goods on two pages.
     EXPECT_NE(mall.GetMallItem(pb::PharmacyTag, 1)->name(), mall.GetMallItem(pb::WeaponTag, 1)->name());
 }
@@ -196,6 +231,83 @@ TEST(ShippedContent, PawnsHaveNamesTemplatesAndBlood) {
         withBag |= pawn->deadeffect().empty() && pawn->bagprops_size() > 0 && pawn->bagmaterials_size() > 0;
     }
     EXPECT_TRUE(withDeadEffect && withBag);
+}
+
+TEST(ShippedContent, PawnsNameKnownPropsAndMaterials) {
+    const PawnCfg pawns(ConfigStore::Reader());
+    const PropConfig props(ConfigStore::Reader());
+    const PropMaterialConfig materials("Config/", ConfigStore::Reader());
+    engine::LogCapture log;
+    for (int id : {1, 2}) {
+        const auto pawn = pawns.GetPawnCfg(id);
+        ASSERT_NE(pawn, nullptr) << id;
+        EXPECT_NE(props.GetPropItem(static_cast<pb::EPropType>(pawn->attackprop())), nullptr) << id;
+        for (const auto& item : pawn->bagprops())
+            EXPECT_NE(props.GetPropItem(item.proptype()), nullptr) << id;
+        for (const auto& item : pawn->bagmaterials())
+            EXPECT_NE(materials.GetMaterial(item.type()), nullptr) << id;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST(ShippedContent, EveryNamedPropTemplateShips) {
+    const PropConfig props(ConfigStore::Reader());
+    std::set<std::string> names;
+    for (const auto& [type, p] : props.AllProps()) {
+        if (!p->prefabname().empty()) names.insert(p->prefabname());
+    }
+    ExpectEveryFileShips("Prefab/Prop/", names);
+}
+
+TEST(ShippedContent, EveryNamedEffectTemplateShips) {
+    const PropConfig props(ConfigStore::Reader());
+    const PawnCfg pawns(ConfigStore::Reader());
+    std::set<std::string> names;
+    for (const auto& [type, p] : props.AllProps()) {
+        if (!p->effectanime().empty()) names.insert(p->effectanime());
+        if (!p->dureffectanime().empty()) names.insert(p->dureffectanime());
+    }
+    for (int id : {1, 2}) {
+        if (const auto pawn = pawns.GetPawnCfg(id); pawn && !pawn->deadeffect().empty()) {
+            names.insert(pawn->deadeffect());
+        }
+    }
+    ExpectEveryFileShips("Prefab/ParticleEffect/", names);
+}
+
+TEST(ShippedContent, EveryNamedPawnAndMaterialTemplateShips) {
+    const PawnCfg pawns(ConfigStore::Reader());
+    std::set<std::string> pawnNames;
+    for (int id : {1, 2}) {
+        if (const auto pawn = pawns.GetPawnCfg(id)) pawnNames.insert(pawn->prefab());
+    }
+    const PropMaterialConfig materials("Config/", ConfigStore::Reader());
+    std::set<std::string> materialNames;
+    for (int m = pb::YellowPaper; m <= pb::Wood; ++m) {
+        if (const auto material = materials.GetMaterial(static_cast<pb::EPropMaterial>(m))) {
+            materialNames.insert(material->prefab());
+        }
+    }
+    if (std::filesystem::is_directory(Asset("Prefab/PropMaterial/"))) {
+        for (const auto& name : materialNames) {
+            EXPECT_TRUE(std::filesystem::exists(Asset("Prefab/PropMaterial/" + name + ".json"))) << name;
+        }
+    }
+    ExpectEveryFileShips("Prefab/Role/", pawnNames);
+}
+
+TEST(ShippedContent, EveryRoomSceneShips) {
+    const RoomData rooms("Config/", ConfigStore::Reader());
+    std::set<std::string> scenes;
+    for (const auto& [key, room] : rooms.GetAllRoomCfg()) scenes.insert(room.scenename());
+    ASSERT_FALSE(scenes.empty());
+    // The match's scenes ship together; until the first does, none is looked for.
+    bool any = false;
+    for (const auto& scene : scenes) any |= std::filesystem::exists(Asset("Scenes/" + scene + ".json"));
+    if (!any) GTEST_SKIP() << "the match scenes do not ship yet";
+    for (const auto& scene : scenes) {
+        EXPECT_TRUE(std::filesystem::exists(Asset("Scenes/" + scene + ".json"))) << scene;
+    }
 }
 
 TEST(ShippedContent, EveryNamedPictureShips) {
