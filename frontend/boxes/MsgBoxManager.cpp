@@ -83,6 +83,8 @@ void MsgBoxManager::StopWaitting() {
 }
 
 void MsgBoxManager::Update() {
+    // A box carried into a scene without an event system would take no taps.
+    if (IsBoxShown()) EnsureEventSystem();
     if (!Settings::Current().developerKeys) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::F4)) {
         if (DbgPanel) DbgPanel->SetActive(!DbgPanel->activeSelf());
