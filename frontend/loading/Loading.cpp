@@ -19,25 +19,36 @@ void Loading::SetSliderValue(float v) {
     if (slider) slider->SetValue(v);
 }
 
+Loading::SceneLoad Loading::EngineLoad(const std::string& name) {
+    const std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(name);
+    if (op->failed()) {
+        SceneLoad none;
+        none.failed = true;
+        return none;
+    }
+    op->allowSceneActivation = false;
+    return {.progress = [op] { return op->progress(); },
+            .allowActivation = [op] { op->allowSceneActivation = true; }};
+}
+
 engine::Routine Loading::LoadRoutine() {
     if (NextSceneName.empty()) {
         engine::Log::Error("loading next scene is null");
         co_return;
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->StopBg();
-    const auto op = engine::SceneManager::LoadSceneAsync(NextSceneName);
-    if (op->failed()) {
+    const SceneLoad load = BeginLoad ? BeginLoad(NextSceneName) : EngineLoad(NextSceneName);
+    if (load.failed) {
         // A room naming no scene would otherwise hold the player here for ever unnoticed.
         engine::Log::Error("loading scene failed: " + NextSceneName);
         co_return;
     }
-    op->allowSceneActivation = false;
     while (true) {
-        const float p = op->progress();
+        const float p = load.progress();
         const float v = SliderValue();
         if (p >= 0.9f || v < p) SetSliderValue(v + engine::Time::deltaTime());
         if (SliderValue() >= 1.0f) {
-            op->allowSceneActivation = true;
+            load.allowActivation();
             co_return;
         }
         co_await engine::NextFrame{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,6 +15,16 @@ class Loading final : public engine::Component {
     // The scene to load next; keeps the last value written.
     static inline std::string NextSceneName = "GameScene";
 
+    // A background scene load as the loading scene sees it.
+    struct SceneLoad {
+        std::function<float()> progress;        // stops at 0.9 while activation is held back
+        std::function<void()> allowActivation;  // the loaded scene then replaces this one
+        bool failed = false;
+    };
+    // How the load is begun, with its activation held back; tests put slower
+    // loads in its place. Empty: the engine's background load.
+    static inline std::function<SceneLoad(const std::string& name)> BeginLoad;
+
     engine::Handle<engine::Slider> slider;
 
     void Start() override;
@@ -21,6 +32,7 @@ class Loading final : public engine::Component {
     static void RegisterType();
 
   private:
+    static SceneLoad EngineLoad(const std::string& name);
     engine::Routine LoadRoutine();
     float SliderValue() const;
     void SetSliderValue(float v);

@@ -54,3 +54,65 @@ TEST_F(LoadingTest, AnEmptyOrUnknownTargetIsLoggedAndTheSceneStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load whose progress the test sets; releasing it changes to the target at once.
+class SlowLoadTest : public LoadingTest {
+  protected:
+    SlowLoadTest() {
+        Loading::BeginLoad = [this](const std::string& name) {
+            ++begun_;
+            return Loading::SceneLoad{.progress = [this] { return progress_; },
+                                      .allowActivation =
+                                          [this, name] {
+                                              ++released_;
+                                              engine::SceneManager::LoadScene(name);
+                                          }};
+        };
+    }
+    ~SlowLoadTest() override { Loading::BeginLoad = nullptr; }
+
+    float progress_ = 0.0f;
+    int begun_ = 0;
+    int released_ = 0;
+};
+
+TEST_F(SlowLoadTest, TheSliderFollowsASlowLoadAndPassesItByAtMostOneFrame) {
+    constexpr float dt = 1.0f / 60.0f;
+    Loading::NextSceneName = "Lobby";
+    ASSERT_TRUE(harness_.LoadScene("Loading"));
+    harness_.Step(dt);
+    auto* loading = engine::GameObject::FindObjectOfType<Loading>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(begun_, 1);
+    float previous = loading->slider->value();
+    // The load creeps up and pauses; the slider waits for it each time.
+    for (const float p : {0.0f, 0.25f, 0.25f, 0.5f, 0.8f}) {
+        SCOPED_TRACE(p);
+        progress_ = p;
+        for (int frame = 0; frame < 90; ++frame) {
+            harness_.Step(dt);
+            const float v = loading->slider->value();
+            EXPECT_GE(v, previous);
+            EXPECT_LE(v, p + dt + 1e-4f) << "the slider ran ahead of the load";
+            previous = v;
+        }
+        EXPECT_GE(previous, p) << "the slider stopped short of the load";
+        EXPECT_EQ(released_, 0);
+        EXPECT_EQ(ActiveScene(), "Loading");
+    }
+    // Ready: the slider runs to the end at one unit a second, then the scene changes once.
+    progress_ = 0.9f;
+    int frames = 0;
+    while (released_ == 0 && frames < 120) {
+        harness_.Step(dt);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, (1.0f - 0.8f) / dt, 2.0f);
+    harness_.Step(dt);
+    EXPECT_EQ(released_, 1);
+    EXPECT_EQ(ActiveScene(), "Lobby");
+}
+
+}  // namespace
