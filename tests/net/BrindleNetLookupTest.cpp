@@ -72,4 +72,15 @@ TEST(BrindleNetLookup, ANameThatResolvesConnectsAndOneThatDoesNotFails) {
     }
 }
 
+TEST(BrindleNetLookup, TheSystemsLookupFindsLocalhost) {
+    LoopbackListener server;
+    PackageQueue queue;
+    BrindleNet net(queue);
+    net.Connect("localhost", server.Port());
+    auto event = nettest::NextPackage(queue);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->GetData(), Bytes{1});
+    EXPECT_TRUE(server.Accept(1000ms));
+}
+
 }  // namespace
