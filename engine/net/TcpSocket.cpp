@@ -18,7 +18,7 @@ struct TcpSocket::Impl {
 
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-    // Where a name lookup, which outlives nothing it must not, finds the socket.
+    // How a name lookup, which may outlive the socket, finds it or learns it is gone.
     struct Link {
         std::mutex mutex;
         Impl* impl = nullptr;
