@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -30,15 +31,17 @@ std::filesystem::path Asset(const std::string& path) {
     return std::filesystem::path(KORVANE_ASSETS_DIR) / path;
 }
 
-// Every template or scene `names` (path stems below `root`) ships. While none of
-// `root` ships yet, the check waits for that folder instead of failing.
+// Every template or scene of `names` (path stems below `root`) ships. The match's
+// templates arrive in one piece: until the first of them ships, none is looked for.
 void ExpectEveryFileShips(const std::string& root, const std::set<std::string>& names) {
-    if (!std::filesystem::is_directory(Asset(root))) {
-        GTEST_SKIP() << root << " does not ship yet";
+    ASSERT_FALSE(names.empty()) << root;
+    const auto ships = [&](const std::string& name) {
+        return std::filesystem::exists(Asset(root + name + ".json"));
+    };
+    if (std::none_of(names.begin(), names.end(), ships)) {
+        GTEST_SKIP() << "no template below " << root << " ships yet";
     }
-    for (const auto& name : names) {
-        EXPECT_TRUE(std::filesystem::exists(Asset(root + name + ".json"))) << root << name;
-    }
+    for (const auto& name : names) EXPECT_TRUE(ships(name)) << root << name;
 }
 
 TEST(ShippedContent, EveryPropTypeHasARecordKeyedByItsOwnType) {
@@ -275,39 +278,31 @@ TEST(ShippedContent, EveryNamedEffectTemplateShips) {
     ExpectEveryFileShips("Prefab/ParticleEffect/", names);
 }
 
-TEST(ShippedContent, EveryNamedPawnAndMaterialTemplateShips) {
+TEST(ShippedContent, EveryNamedPawnTemplateShips) {
     const PawnCfg pawns(ConfigStore::Reader());
-    std::set<std::string> pawnNames;
+    std::set<std::string> names;
     for (int id : {1, 2}) {
-        if (const auto pawn = pawns.GetPawnCfg(id)) pawnNames.insert(pawn->prefab());
+        if (const auto pawn = pawns.GetPawnCfg(id)) names.insert(pawn->prefab());
     }
+    ExpectEveryFileShips("Prefab/Role/", names);
+}
+
+TEST(ShippedContent, EveryNamedMaterialTemplateShips) {
     const PropMaterialConfig materials("Config/", ConfigStore::Reader());
-    std::set<std::string> materialNames;
+    std::set<std::string> names;
     for (int m = pb::YellowPaper; m <= pb::Wood; ++m) {
         if (const auto material = materials.GetMaterial(static_cast<pb::EPropMaterial>(m))) {
-            materialNames.insert(material->prefab());
+            names.insert(material->prefab());
         }
     }
-    if (std::filesystem::is_directory(Asset("Prefab/PropMaterial/"))) {
-        for (const auto& name : materialNames) {
-            EXPECT_TRUE(std::filesystem::exists(Asset("Prefab/PropMaterial/" + name + ".json"))) << name;
-        }
-    }
-    ExpectEveryFileShips("Prefab/Role/", pawnNames);
+    ExpectEveryFileShips("Prefab/PropMaterial/", names);
 }
 
 TEST(ShippedContent, EveryRoomSceneShips) {
     const RoomData rooms("Config/", ConfigStore::Reader());
     std::set<std::string> scenes;
     for (const auto& [key, room] : rooms.GetAllRoomCfg()) scenes.insert(room.scenename());
-    ASSERT_FALSE(scenes.empty());
-    // The match's scenes ship together; until the first does, none is looked for.
-    bool any = false;
-    for (const auto& scene : scenes) any |= std::filesystem::exists(Asset("Scenes/" + scene + ".json"));
-    if (!any) GTEST_SKIP() << "the match scenes do not ship yet";
-    for (const auto& scene : scenes) {
-        EXPECT_TRUE(std::filesystem::exists(Asset("Scenes/" + scene + ".json"))) << scene;
-    }
+    ExpectEveryFileShips("Scenes/", scenes);
 }
 
 TEST(ShippedContent, EveryNamedPictureShips) {
