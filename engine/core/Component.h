@@ -93,6 +93,7 @@ class Component : public Object {
   private:
     friend class Engine;
     friend class GameObject;
+    friend class ObjectCopier;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/BezierSpline.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SimulatedClock.h"
 #include "engine/core/Transform.h"
@@ -19,6 +20,7 @@ constexpr double kTimeSlack = 1e-7;
 Engine::Engine() : clock_(std::make_unique<SimulatedClock>()) {
     if (g_current != nullptr) throw std::logic_error("only one engine may exist at a time");
     g_current = this;
+    BezierSpline::Register();
     activeSceneId_ = NewScene("");
     keptSceneId_ = NewScene("DontDestroyOnLoad");
 }

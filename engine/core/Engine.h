@@ -118,6 +118,7 @@ class Engine {
     friend class Transform;
     friend class SceneManager;
     friend class TemplateInstantiator;
+    friend class ObjectCopier;
 
     struct Timer {
         Component* owner = nullptr;

@@ -12,15 +12,20 @@
 
 #include "engine/core/CallArg.h"
 #include "engine/core/Component.h"
+#include "engine/core/CopyMap.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/RefResolver.h"
 
 namespace engine {
 
-// A field a layout may set on a component; Set throws std::runtime_error on a bad value.
+// A field a layout may set on a component; Set throws std::runtime_error on a
+// bad value. copy carries the value from a live component to its copy
+// (Object::Instantiate of a live object); empty for a Custom field given no
+// copier.
 struct FieldSlot {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, const RefResolver&)> set;
+    std::function<void(Component& dst, const Component& src, const CopyMap&)> copy;
 };
 
 // A method a layout may bind a control's event to (see ListenerBinder).
@@ -78,11 +83,12 @@ class FieldBinder {
     // The member may belong to a base class of T (&Derived::baseField names it so).
     template <class V, class B>
     requires std::is_base_of_v<B, T> FieldBinder& Field(std::string name, V B::*member) {
-        slots_.push_back(
-            {std::move(name), [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
-                 B& owner = static_cast<T&>(c);
-                 FieldCodec<V>::Read(j, owner.*member, r);
-             }});
+        slots_.push_back({std::move(name),
+                          [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
+                              B& owner = static_cast<T&>(c);
+                              FieldCodec<V>::Read(j, owner.*member, r);
+                          },
+                          CopyOf(member)});
         return *this;
     }
 
@@ -90,30 +96,42 @@ class FieldBinder {
     template <class E, class B>
     requires std::is_base_of_v<B, T> FieldBinder& Enum(std::string name, E B::*member,
                                                        std::vector<std::pair<std::string, E>> names) {
-        slots_.push_back({std::move(name), [member, names = std::move(names)](
-                                               Component& c, const nlohmann::json& j, const RefResolver& r) {
-                              B& owner = static_cast<T&>(c);
-                              E& out = owner.*member;
-                              if (j.is_string()) {
-                                  for (const auto& [n, v] : names) {
-                                      if (n == j.get<std::string>()) {
-                                          out = v;
-                                          return;
-                                      }
-                                  }
-                                  throw std::runtime_error("unknown name " + j.get<std::string>());
-                              }
-                              FieldCodec<E>::Read(j, out, r);
-                          }});
+        slots_.push_back(
+            {std::move(name),
+             [member, names = std::move(names)](Component& c, const nlohmann::json& j, const RefResolver& r) {
+                 B& owner = static_cast<T&>(c);
+                 E& out = owner.*member;
+                 if (j.is_string()) {
+                     for (const auto& [n, v] : names) {
+                         if (n == j.get<std::string>()) {
+                             out = v;
+                             return;
+                         }
+                     }
+                     throw std::runtime_error("unknown name " + j.get<std::string>());
+                 }
+                 FieldCodec<E>::Read(j, out, r);
+             },
+             CopyOf(member)});
         return *this;
     }
 
-    // Any other representation: fn reads the value into the component.
+    // Any other representation: fn reads the value into the component;
+    // copy, when given, carries it to a copy of a live component.
     FieldBinder& Custom(std::string name,
-                        std::function<void(T&, const nlohmann::json&, const RefResolver&)> fn) {
-        slots_.push_back(
-            {std::move(name), [fn = std::move(fn)](Component& c, const nlohmann::json& j,
-                                                   const RefResolver& r) { fn(static_cast<T&>(c), j, r); }});
+                        std::function<void(T&, const nlohmann::json&, const RefResolver&)> fn,
+                        std::function<void(T& dst, const T& src, const CopyMap&)> copy = nullptr) {
+        FieldSlot slot{std::move(name),
+                       [fn = std::move(fn)](Component& c, const nlohmann::json& j, const RefResolver& r) {
+                           fn(static_cast<T&>(c), j, r);
+                       },
+                       nullptr};
+        if (copy) {
+            slot.copy = [copy = std::move(copy)](Component& dst, const Component& src, const CopyMap& map) {
+                copy(static_cast<T&>(dst), static_cast<const T&>(src), map);
+            };
+        }
+        slots_.push_back(std::move(slot));
         return *this;
     }
 
@@ -144,6 +162,15 @@ class FieldBinder {
     std::vector<MethodSlot> TakeMethods() { return std::move(methods_); }
 
   private:
+    template <class V, class B>
+    static std::function<void(Component&, const Component&, const CopyMap&)> CopyOf(V B::*member) {
+        return [member](Component& dst, const Component& src, const CopyMap& map) {
+            B& to = static_cast<T&>(dst);
+            const B& from = static_cast<const T&>(src);
+            FieldCopy<V>::Copy(to.*member, from.*member, map);
+        };
+    }
+
     std::vector<FieldSlot> slots_;
     std::vector<MethodSlot> methods_;
 };

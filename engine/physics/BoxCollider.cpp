@@ -24,10 +24,18 @@ OrientedBox BoxCollider::worldBox() const {
 
 void BoxCollider::Register() {
     ComponentRegistry::Register<BoxCollider>("BoxCollider", [](FieldBinder<BoxCollider>& b) {
-        b.Custom("center", [](BoxCollider& c, const nlohmann::json& j,
-                              const RefResolver&) { c.SetCenter(detail::ReadVector3(j)); })
-            .Custom("size", [](BoxCollider& c, const nlohmann::json& j,
-                               const RefResolver&) { c.SetSize(detail::ReadVector3(j)); })
+        b.Custom(
+             "center",
+             [](BoxCollider& c, const nlohmann::json& j, const RefResolver&) {
+                 c.SetCenter(detail::ReadVector3(j));
+             },
+             [](BoxCollider& dst, const BoxCollider& src, const CopyMap&) { dst.SetCenter(src.center()); })
+            .Custom(
+                "size",
+                [](BoxCollider& c, const nlohmann::json& j, const RefResolver&) {
+                    c.SetSize(detail::ReadVector3(j));
+                },
+                [](BoxCollider& dst, const BoxCollider& src, const CopyMap&) { dst.SetSize(src.size()); })
             .Field<bool>("isTrigger", &BoxCollider::isTrigger)
             .Custom("enabled", [](BoxCollider& c, const nlohmann::json& j, const RefResolver& r) {
                 bool on = true;
