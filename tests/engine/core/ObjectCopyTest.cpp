@@ -37,7 +37,8 @@ class ObjectCopy : public ::testing::Test {
                           "children": [{"name": "Hand"}, {"name": "Glow", "active": false}]}]})",
                                             "post");
         GameObject* post = Object::Instantiate(*tmpl);
-        if (post == nullptr || post->GetComponent<Mover>() == nullptr) throw std::logic_error("post not made");
+        if (post == nullptr || post->GetComponent<Mover>() == nullptr)
+            throw std::logic_error("post not made");
         // Live changes after creation must travel with the copy.
         Mover* m = post->GetComponent<Mover>();
         if (m == nullptr) throw std::logic_error("no mover");

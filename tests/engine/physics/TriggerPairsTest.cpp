@@ -33,6 +33,26 @@ TEST(TriggerPairs, MovingTriggerAgainstSolidEntersOnceAndExitsWhenMovedAway) {
     EXPECT_THAT(s.Take(), UnorderedElementsAre("reach exit prop", "prop exit reach"));
 }
 
+// A zone's "leave" must run before the next zone's "enter" (a stealth zone
+// handing over to the next one, say).
+TEST(TriggerPairs, MovingFromOneZoneIntoTheNextHearsTheExitFirst) {
+    PhysicsScene s;
+    auto& walker = s.Box("walker", Vector3(0.0f), kUnit, true);
+    // B is made first, so its pair sorts first: order by key alone would tell the enter first.
+    s.Box("zoneB", Vector3(10.0f, 0.0f, 0.0f), Vector3(4.0f));
+    s.Box("zoneA", Vector3(0.0f), Vector3(4.0f));
+    s.FixedStep();
+    s.Take();
+    walker.transform().SetPosition(Vector3(10.0f, 0.0f, 0.0f));
+    s.FixedStep();
+    const auto events = s.Take();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_THAT(std::vector<std::string>(events.begin(), events.begin() + 2),
+                UnorderedElementsAre("walker exit zoneA", "zoneA exit walker"));
+    EXPECT_THAT(std::vector<std::string>(events.begin() + 2, events.end()),
+                UnorderedElementsAre("walker enter zoneB", "zoneB enter walker"));
+}
+
 TEST(TriggerPairs, KindsOfPairs) {
     struct Case {
         const char* what;
