@@ -23,6 +23,9 @@ struct Pair {
 
 GameObject& CopyObjects(const GameObject& from, Transform* parent, CopyMap& map, std::vector<Pair>& comps,
                         std::vector<std::pair<const GameObject*, GameObject*>>& objects) {
+    // Taken first: a copy made under its own original must not copy itself.
+    std::vector<Handle<GameObject>> kids;
+    for (const Transform* child : from.transform().children()) kids.emplace_back(&child->gameObject());
     GameObject& go = GameObject::Create(from.name());
     go.SetTag(from.tag());
     go.SetLayer(from.layer());
@@ -37,9 +40,10 @@ GameObject& CopyObjects(const GameObject& from, Transform* parent, CopyMap& map,
     map.Add(from, go);
     map.Add(ft, t);
     objects.emplace_back(&from, &go);
-    for (const Transform* child : ft.children()) {
-        if (!child->gameObject().IsAlive()) continue;
-        CopyObjects(child->gameObject(), &t, map, comps, objects);
+    for (const Handle<GameObject>& kid : kids) {
+        if (const GameObject* child = kid.Get()) {
+            CopyObjects(*child, &t, map, comps, objects);
+        }
     }
     return go;
 }

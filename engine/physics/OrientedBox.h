@@ -13,8 +13,16 @@ struct OrientedBox {
     Vector3 extents{0.0f};  // half the size along each axis
     Vector3 axes[3] = {Vec3::Right, Vec3::Up, Vec3::Forward};
     bool aligned = true;  // axes are the world axes, in order
+    bool upright = true;  // turned about the vertical axis only
+    Vector3 reach{0.0f};  // half size of the axis-aligned box around it
 
-    static OrientedBox FromBounds(const Bounds& b) { return {b.center, b.extents}; }
+    static OrientedBox FromBounds(const Bounds& b) {
+        OrientedBox o;
+        o.center = b.center;
+        o.extents = b.extents;
+        o.reach = b.extents;
+        return o;
+    }
     // A box of halfExtents about center, turned by rotation.
     static OrientedBox Make(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation);
 

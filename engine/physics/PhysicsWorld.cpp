@@ -114,14 +114,18 @@ void PhysicsWorld::SyncTransforms() {
     syncedStep_ = steps_;
     dirty_ = false;
     boxes_.resize(entries_.size());
-    shapes_.resize(entries_.size());
+    turned_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& entry = entries_[i];
         OrientedBox shape = entry.collider->worldBox();
         // A box with a broken transform must not poison the tree.
         if (!Finite(shape.center) || !Finite(shape.extents)) shape = {Vector3(kUnlimited), Vector3(0.0f)};
-        shapes_[i] = shape;
         boxes_[i] = shape.Enclosing();
+        entry.turned = -1;
+        if (!shape.aligned) {
+            entry.turned = static_cast<std::int32_t>(turned_.size());
+            turned_.push_back(shape);
+        }
         // Parents may change at any time; the body is looked up anew.
         entry.body = BodyOf(entry.collider->gameObject()).GetInstanceID();
     }
@@ -149,7 +153,7 @@ void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
             if (ej.collider->isTrigger && j < i) return;
             if (ei.body == ej.body) return;
             // The trees hold the boxes around turned colliders; turned ones need the exact test.
-            if ((!shapes_[i].aligned || !shapes_[j].aligned) && !shapes_[i].Intersects(shapes_[j])) return;
+            if ((ei.turned >= 0 || ej.turned >= 0) && !Shape(i).Intersects(Shape(j))) return;
             const bool iFirst = ei.id < ej.id;
             const Entry& lo = iFirst ? ei : ej;
             const Entry& hi = iFirst ? ej : ei;
@@ -266,12 +270,11 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
         if (!OnLayer(c, layerMask)) return AabbTree::kInfinity;
         if (c.isTrigger && triggers == QueryTriggerInteraction::Ignore) return AabbTree::kInfinity;
         if (ignored != 0 && entries_[k].body == ignored) return AabbTree::kInfinity;
-        const OrientedBox& shape = shapes_[k];
-        if (shape.Contains(center)) return AabbTree::kInfinity;
         float t = 0.0f;
         Vector3 normal(0.0f);
-        if (shape.aligned) {
+        if (entries_[k].turned < 0) {
             const Bounds& b = boxes_[k];
+            if (b.Contains(center)) return AabbTree::kInfinity;
             const Bounds grown = b.Expanded(half);
             if (grown.Contains(center)) {
                 if (Dot(dir, b.ClosestPoint(center) - center) <= 0.0f) return AabbTree::kInfinity;
@@ -280,14 +283,9 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
                 // A miss is infinite, which an unlimited cast must not take for a hit.
                 if (t < 0.0f || t == AabbTree::kInfinity || t > maxDistance) return AabbTree::kInfinity;
             }
-            // The face whose slab was entered last is the one touched.
-            const Vector3 gap = (center + dir * t - b.center) / (b.extents + half);
-            int axis = 0;
-            for (int a = 1; a < 3; ++a) {
-                if (std::abs(gap[a]) > std::abs(gap[axis])) axis = a;
-            }
-            normal[axis] = gap[axis] < 0.0f ? -1.0f : 1.0f;
         } else {
+            const OrientedBox& shape = turned_[static_cast<std::size_t>(entries_[k].turned)];
+            if (shape.Contains(center)) return AabbTree::kInfinity;
             // The box around the turned one is cheap to test first.
             const Bounds grown = boxes_[k].Expanded(half);
             if (!grown.Contains(center)) {
@@ -316,10 +314,25 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
         return t;
     });
     if (bestEntry == entries_.size()) return false;
+    const Vector3 at = center + dir * bestT;
     hit.collider = entries_[bestEntry].collider;
     hit.distance = bestT;
-    hit.point = shapes_[bestEntry].ClosestPoint(center + dir * bestT);
-    hit.normal = bestNormal;
+    if (entries_[bestEntry].turned >= 0) {
+        hit.point = turned_[static_cast<std::size_t>(entries_[bestEntry].turned)].ClosestPoint(at);
+        hit.normal = bestNormal;
+        return true;
+    }
+    const Bounds& b = boxes_[bestEntry];
+    hit.point = b.ClosestPoint(at);
+    // The face whose slab was entered last is the one touched.
+    Vector3 n(0.0f);
+    const Vector3 gap = (at - b.center) / (b.extents + half);
+    int axis = 0;
+    for (int a = 1; a < 3; ++a) {
+        if (std::abs(gap[a]) > std::abs(gap[axis])) axis = a;
+    }
+    n[axis] = gap[axis] < 0.0f ? -1.0f : 1.0f;
+    hit.normal = n;
     return true;
 }
 
@@ -337,7 +350,10 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vec
         if (!OnLayer(*c, layerMask)) return;
         if (c->isTrigger && triggers == QueryTriggerInteraction::Ignore) return;
         if (ignored != 0 && entries_[k].body == ignored) return;
-        if (!shapes_[k].aligned && !shapes_[k].Intersects(query)) return;
+        if (entries_[k].turned >= 0 &&
+            !turned_[static_cast<std::size_t>(entries_[k].turned)].Intersects(query)) {
+            return;
+        }
         out.push_back(c);
     });
     std::sort(out.begin(), out.end(),

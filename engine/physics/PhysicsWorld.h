@@ -103,7 +103,8 @@ class PhysicsWorld final : public EngineModule {
         Collider* collider = nullptr;
         Handle<Collider> handle;
         InstanceId id = 0;
-        InstanceId body = 0;  // as of the last sync
+        InstanceId body = 0;       // as of the last sync
+        std::int32_t turned = -1;  // index into turned_, or -1 for an axis-aligned box
     };
     using PairKey = std::pair<InstanceId, InstanceId>;  // lower id first
     struct Pair {
@@ -122,6 +123,10 @@ class PhysicsWorld final : public EngineModule {
         rebuild_ = true;
     }
     void EnsureSynced();
+    OrientedBox Shape(std::size_t k) const {
+        const std::int32_t t = entries_[k].turned;
+        return t >= 0 ? turned_[static_cast<std::size_t>(t)] : OrientedBox::FromBounds(boxes_[k]);
+    }
     InstanceId BodyId(const GameObject* go) const;
     void AddBody(const GameObject& go);
     void RemoveBody(const GameObject& go);
@@ -132,7 +137,7 @@ class PhysicsWorld final : public EngineModule {
 
     std::vector<Entry> entries_;
     std::vector<Bounds> boxes_;                   // per entry, as of the last sync
-    std::vector<OrientedBox> shapes_;             // the same, turned
+    std::vector<OrientedBox> turned_;             // exact boxes of the turned entries
     std::unordered_map<InstanceId, int> bodies_;  // objects with live PhysicsBody components
     std::vector<Pair> pairs_;                     // sorted by key
     AabbTree tree_;

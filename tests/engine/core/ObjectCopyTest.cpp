@@ -120,6 +120,12 @@ TEST_F(ObjectCopy, WithoutAParentTheCopyTakesTheWorldPlacement) {
     GameObject* placed = Object::Instantiate(post, Vector3(7.0f, 0.0f, 0.0f), engine::QuaternionIdentity);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->transform().position(), Vector3(7.0f, 0.0f, 0.0f));
+
+    // Under its own original: the copy holds the original's one child, not itself.
+    GameObject* inner = Object::Instantiate(post, &post.transform());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->transform().childCount(), 1);
+    EXPECT_EQ(post.transform().childCount(), 2);
 }
 
 TEST_F(ObjectCopy, UnregisteredComponentsAreLeftOutWithAWarningAndADeadOriginalMakesNothing) {

@@ -287,4 +287,52 @@ TEST(BoxCast, MatchesCheckingEveryCollider) {
     }
 }
 
+// Casts among boxes turned by any angle find what checking every box finds.
+TEST(BoxCast, AmongTurnedBoxesMatchesCheckingEveryCollider) {
+    PhysicsScene s;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-200.0f, 200.0f);
+    std::uniform_real_distribution<float> size(2.0f, 20.0f);
+    std::uniform_real_distribution<float> yaw(0.0f, 360.0f);
+    std::vector<engine::BoxCollider*> all;
+    for (int i = 0; i < 500; ++i) {
+        auto& b = s.Box("b", Vector3(pos(rng), 0.0f, pos(rng)), Vector3(size(rng), 16.0f, size(rng)));
+        b.transform().SetRotation(engine::Euler(0.0f, yaw(rng), 0.0f));
+        all.push_back(&b);
+    }
+    s.harness.Step(0.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    int hits = 0;
+    for (int c = 0; c < 300; ++c) {
+        const float a = angle(rng);
+        const Vector3 origin(pos(rng), 8.0f, pos(rng));
+        const Vector3 dir(std::sin(a), 0.0f, std::cos(a));
+        float best = std::numeric_limits<float>::infinity();
+        engine::Collider* want = nullptr;
+        for (engine::BoxCollider* b : all) {
+            const engine::OrientedBox box = b->worldBox();
+            if (box.Contains(origin)) continue;
+            float t = box.SweepEntry(origin, kHalf, dir, nullptr);
+            if (t == std::numeric_limits<float>::infinity()) continue;
+            if (t <= 0.0f) {
+                if (engine::Dot(dir, box.ClosestPoint(origin) - origin) <= 0.0f) continue;
+                t = 0.0f;
+            }
+            if (t < best) {
+                best = t;
+                want = b;
+            }
+        }
+        RaycastHit hit;
+        const bool found = Physics::BoxCast(origin, kHalf, dir, hit);
+        ASSERT_EQ(found, want != nullptr) << "cast " << c;
+        if (found) {
+            ++hits;
+            EXPECT_EQ(hit.collider, want) << "cast " << c;
+            EXPECT_FLOAT_EQ(hit.distance, best) << "cast " << c;
+        }
+    }
+    EXPECT_GT(hits, 100) << "the scene must give the casts something to hit";
+}
+
 }  // namespace
