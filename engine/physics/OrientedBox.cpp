@@ -81,15 +81,14 @@ OrientedBox OrientedBox::Make(const Vector3& center, const Vector3& halfExtents,
     }
     b.aligned = false;
     b.extents = glm::abs(halfExtents);
-    for (int col = 0; col < 3; ++col) b.axes[col] = Normalize(m[col]);
-    b.upright = std::abs(b.axes[1].y) > 1.0f - kAxisTolerance;
+    // A unit quaternion gives unit columns; the upright case is made exact.
+    b.upright = std::abs(m[1].y) > 1.0f - kAxisTolerance;
     if (b.upright) {
-        // Exactly upright, so the tests in the ground plane are exact too.
-        b.axes[1] = Vec3::Up * (b.axes[1].y < 0.0f ? -1.0f : 1.0f);
-        b.axes[0].y = 0.0f;
-        b.axes[2].y = 0.0f;
-        b.axes[0] = Normalize(b.axes[0]);
-        b.axes[2] = Normalize(b.axes[2]);
+        b.axes[0] = glm::normalize(Vector3(m[0].x, 0.0f, m[0].z));
+        b.axes[1] = Vec3::Up * (m[1].y < 0.0f ? -1.0f : 1.0f);
+        b.axes[2] = glm::normalize(Vector3(m[2].x, 0.0f, m[2].z));
+    } else {
+        for (int col = 0; col < 3; ++col) b.axes[col] = Normalize(m[col]);
     }
     for (int i = 0; i < 3; ++i) b.reach += glm::abs(b.axes[i]) * b.extents[i];
     return b;

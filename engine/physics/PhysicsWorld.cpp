@@ -266,10 +266,12 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
     Vector3 bestNormal(0.0f);
     tree_.Cast(center, dir, half, maxDistance, [&](std::int32_t item, float best) -> float {
         const auto k = static_cast<std::size_t>(item);
-        const Collider& c = *entries_[k].collider;
-        if (!OnLayer(c, layerMask)) return AabbTree::kInfinity;
-        if (c.isTrigger && triggers == QueryTriggerInteraction::Ignore) return AabbTree::kInfinity;
-        if (ignored != 0 && entries_[k].body == ignored) return AabbTree::kInfinity;
+        // The filters read the collider and its object: after the cheap box tests.
+        auto filtered = [&] {
+            const Collider& c = *entries_[k].collider;
+            return !OnLayer(c, layerMask) || (c.isTrigger && triggers == QueryTriggerInteraction::Ignore) ||
+                   (ignored != 0 && entries_[k].body == ignored);
+        };
         float t = 0.0f;
         Vector3 normal(0.0f);
         if (entries_[k].turned < 0) {
@@ -283,9 +285,8 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
                 // A miss is infinite, which an unlimited cast must not take for a hit.
                 if (t < 0.0f || t == AabbTree::kInfinity || t > maxDistance) return AabbTree::kInfinity;
             }
+            if (t > best || filtered()) return AabbTree::kInfinity;
         } else {
-            const OrientedBox& shape = turned_[static_cast<std::size_t>(entries_[k].turned)];
-            if (shape.Contains(center)) return AabbTree::kInfinity;
             // The box around the turned one is cheap to test first.
             const Bounds grown = boxes_[k].Expanded(half);
             if (!grown.Contains(center)) {
@@ -294,6 +295,9 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
                     return AabbTree::kInfinity;
                 }
             }
+            const OrientedBox& shape = turned_[static_cast<std::size_t>(entries_[k].turned)];
+            if (boxes_[k].Contains(center) && shape.Contains(center)) return AabbTree::kInfinity;
+            if (filtered()) return AabbTree::kInfinity;
             t = shape.SweepEntry(center, half, dir, &normal);
             if (t == AabbTree::kInfinity) return AabbTree::kInfinity;
             if (t <= 0.0f) {
