@@ -45,11 +45,12 @@ class Template;
 // 11. drawing: modules' OnDraw.
 // No callback reaches a component before its Start: one created before or
 // during the fixed steps starts at the head of the next fixed step (or in
-// phase 4), one created in phases 4-9 starts in the next frame, before its
-// first FixedUpdate, trigger event, Update or animator tick; a trigger
-// event reaching a component added earlier in the same step starts it
-// first. Every callback, timer and routine step is isolated: an exception
-// is logged at error level with its text, and the frame goes on.
+// phase 4; one made by a Start starts in the same round), one created in
+// phases 5-9 starts in the next frame, before its first FixedUpdate,
+// trigger event, Update or animator tick; a trigger event reaching a
+// component added earlier in the same step starts it first. Every
+// callback, timer and routine step is isolated: an exception is logged at
+// error level with its text, and the frame goes on.
 class Engine {
   public:
     Engine();
