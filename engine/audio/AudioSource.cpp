@@ -116,16 +116,18 @@ void AudioSource::OnDisable() {
 
 void AudioSource::Register() {
     ComponentRegistry::Register<AudioSource>("AudioSource", [](FieldBinder<AudioSource>& b) {
-        b.Custom("clip",
-                 [](AudioSource& s, const nlohmann::json& j, const RefResolver&) {
-                     if (j.is_null()) {
-                         s.clip = nullptr;
-                         return;
-                     }
-                     if (!j.is_string()) throw std::runtime_error("expected a clip path");
-                     s.clip = Resources::Load<AudioClip>(j.get<std::string>());
-                     if (s.clip == nullptr) Log::Warning("missing audio clip: " + j.get<std::string>());
-                 })
+        b.Custom(
+             "clip",
+             [](AudioSource& s, const nlohmann::json& j, const RefResolver&) {
+                 if (j.is_null()) {
+                     s.clip = nullptr;
+                     return;
+                 }
+                 if (!j.is_string()) throw std::runtime_error("expected a clip path");
+                 s.clip = Resources::Load<AudioClip>(j.get<std::string>());
+                 if (s.clip == nullptr) Log::Warning("missing audio clip: " + j.get<std::string>());
+             },
+             [](AudioSource& dst, const AudioSource& src, const CopyMap&) { dst.clip = src.clip; })
             .Field("playOnAwake", &AudioSource::playOnAwake)
             .Field("loop", &AudioSource::loop)
             .Field("mute", &AudioSource::mute)

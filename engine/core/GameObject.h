@@ -143,6 +143,7 @@ class GameObject final : public Object {
     friend class Engine;
     friend class Transform;
     friend class TemplateInstantiator;
+    friend class ObjectCopier;
 
     GameObject* ParentObject() const;
     // Calls fn on self and descendants (skipping inactive ones unless asked)

@@ -66,6 +66,18 @@ class Object {
                                    const Quaternion& rotation);
     static GameObject* InstantiateAt(const TemplateRef& ref, Transform* parent, const Vector3& worldPoint);
 
+    // Deep copy of a live object: its subtree with names, tags, layers,
+    // active flags and placements, and every component of a registered type
+    // with its enabled flag and registered field values (references into the
+    // subtree point into the copy, others stay). Awake runs inside the call,
+    // Start later, as for templates. With a parent the original's local
+    // placement becomes the copy's local placement; without one the copy
+    // takes the original's world position and rotation and its local scale.
+    // A destroyed original makes nothing (nullptr).
+    static GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    static GameObject* Instantiate(const GameObject& original, const Vector3& position,
+                                   const Quaternion& rotation);
+
   protected:
     void MarkDead() { token_->alive = false; }
 

@@ -121,10 +121,18 @@ void ParticleSystem::Register() {
             .Field("startLifetime", &ParticleSystem::startLifetime)
             .Field("maxParticles", &ParticleSystem::maxParticles)
             .Field("emissionRate", &ParticleSystem::emissionRate)
-            .Custom("collisionEnabled",
-                    [](ParticleSystem& p, const nlohmann::json& j, const RefResolver& r) {
-                        FieldCodec<bool>::Read(j, p.collision.enabled, r);
-                    })
+            .Custom(
+                "collisionEnabled",
+                [](ParticleSystem& p, const nlohmann::json& j, const RefResolver& r) {
+                    FieldCodec<bool>::Read(j, p.collision.enabled, r);
+                },
+                [](ParticleSystem& dst, const ParticleSystem& src, const CopyMap& map) {
+                    // The planes travel with the flag; a plane inside the copy becomes the copy's.
+                    dst.collision.enabled = src.collision.enabled;
+                    for (int i = 0; i < src.collision.planeCount(); ++i) {
+                        if (Transform* t = src.collision.GetPlane(i)) dst.collision.SetPlane(i, map.Remap(t));
+                    }
+                })
             .Custom("collisionPlanes", [](ParticleSystem& p, const nlohmann::json& j, const RefResolver& r) {
                 if (!j.is_array()) throw std::runtime_error("expected a list of object paths");
                 for (std::size_t i = 0; i < j.size(); ++i) {

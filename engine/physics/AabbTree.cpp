@@ -92,24 +92,4 @@ std::int32_t AabbTree::BuildRange(std::int32_t first, std::int32_t count) {
     return index;
 }
 
-float AabbTree::RayEntry(const Vector3& origin, const Vector3& invDirection, const Vector3& lo,
-                         const Vector3& hi) {
-    float enter = -kInfinity;
-    float exit = kInfinity;
-    for (int a = 0; a < 3; ++a) {
-        if (std::isinf(invDirection[a])) {
-            // Parallel to this slab: inside it or never.
-            if (origin[a] < lo[a] || origin[a] > hi[a]) return kInfinity;
-            continue;
-        }
-        float t1 = (lo[a] - origin[a]) * invDirection[a];
-        float t2 = (hi[a] - origin[a]) * invDirection[a];
-        if (t1 > t2) std::swap(t1, t2);
-        enter = std::max(enter, t1);
-        exit = std::min(exit, t2);
-    }
-    if (exit < enter || exit < 0.0f) return kInfinity;
-    return enter;
-}
-
 }  // namespace engine

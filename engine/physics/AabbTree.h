@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -38,7 +40,24 @@ class AabbTree {
     // Ray entry distance into box (negative when origin is inside), or
     // kInfinity when the ray misses it.
     static float RayEntry(const Vector3& origin, const Vector3& invDirection, const Vector3& lo,
-                          const Vector3& hi);
+                          const Vector3& hi) {
+        float enter = -kInfinity;
+        float exit = kInfinity;
+        for (int a = 0; a < 3; ++a) {
+            if (std::isinf(invDirection[a])) {
+                // Parallel to this slab: inside it or never.
+                if (origin[a] < lo[a] || origin[a] > hi[a]) return kInfinity;
+                continue;
+            }
+            float t1 = (lo[a] - origin[a]) * invDirection[a];
+            float t2 = (hi[a] - origin[a]) * invDirection[a];
+            if (t1 > t2) std::swap(t1, t2);
+            enter = std::max(enter, t1);
+            exit = std::min(exit, t2);
+        }
+        if (exit < enter || exit < 0.0f) return kInfinity;
+        return enter;
+    }
 
     // Box-versus-box tests made since the last reset (how much work the
     // broad phase leaves).

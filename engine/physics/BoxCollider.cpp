@@ -15,19 +15,27 @@ void BoxCollider::SetSize(const Vector3& s) {
     MarkShapeChanged();
 }
 
-Bounds BoxCollider::bounds() const {
+OrientedBox BoxCollider::worldBox() const {
     const Transform& t = transform();
     const Vector3 scale = t.lossyScale();
     // A negative scale mirrors the box; it must not turn it inside out.
-    return {t.position() + center_ * scale, glm::abs(size_ * scale) * 0.5f};
+    return OrientedBox::Make(t.TransformPoint(center_), glm::abs(size_ * scale) * 0.5f, t.rotation());
 }
 
 void BoxCollider::Register() {
     ComponentRegistry::Register<BoxCollider>("BoxCollider", [](FieldBinder<BoxCollider>& b) {
-        b.Custom("center", [](BoxCollider& c, const nlohmann::json& j,
-                              const RefResolver&) { c.SetCenter(detail::ReadVector3(j)); })
-            .Custom("size", [](BoxCollider& c, const nlohmann::json& j,
-                               const RefResolver&) { c.SetSize(detail::ReadVector3(j)); })
+        b.Custom(
+             "center",
+             [](BoxCollider& c, const nlohmann::json& j, const RefResolver&) {
+                 c.SetCenter(detail::ReadVector3(j));
+             },
+             [](BoxCollider& dst, const BoxCollider& src, const CopyMap&) { dst.SetCenter(src.center()); })
+            .Custom(
+                "size",
+                [](BoxCollider& c, const nlohmann::json& j, const RefResolver&) {
+                    c.SetSize(detail::ReadVector3(j));
+                },
+                [](BoxCollider& dst, const BoxCollider& src, const CopyMap&) { dst.SetSize(src.size()); })
             .Field<bool>("isTrigger", &BoxCollider::isTrigger)
             .Custom("enabled", [](BoxCollider& c, const nlohmann::json& j, const RefResolver& r) {
                 bool on = true;

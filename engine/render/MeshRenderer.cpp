@@ -7,8 +7,15 @@ namespace engine {
 void MeshRenderer::Register() {
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer", [](FieldBinder<MeshRenderer>& b) {
         b.Field("size", &MeshRenderer::size)
-            .Custom("color", [](MeshRenderer& r, const nlohmann::json& j,
-                                const RefResolver&) { r.material().color = detail::ReadColor(j); })
+            .Custom(
+                "color",
+                [](MeshRenderer& r, const nlohmann::json& j, const RefResolver&) {
+                    r.material().color = detail::ReadColor(j);
+                },
+                // The whole material travels with the colour: emission and keywords too.
+                [](MeshRenderer& dst, const MeshRenderer& src, const CopyMap&) {
+                    dst.material() = src.material();
+                })
             .Custom("emissionColor",
                     [](MeshRenderer& r, const nlohmann::json& j, const RefResolver&) {
                         r.material().SetColor(Material::kEmissionColor, detail::ReadColor(j));

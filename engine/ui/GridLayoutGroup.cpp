@@ -116,6 +116,9 @@ void GridLayoutGroup::Register() {
                     // [left, right, top, bottom]
                     if (!j.is_array() || j.size() != 4) throw std::runtime_error("expected [l, r, t, b]");
                     g.padding_ = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+                },
+                [](GridLayoutGroup& dst, const GridLayoutGroup& src, const CopyMap&) {
+                    dst.padding_ = src.padding_;
                 })
             .Enum("startCorner", &GridLayoutGroup::startCorner_,
                   {{"UpperLeft", Corner::UpperLeft},

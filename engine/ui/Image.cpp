@@ -45,10 +45,18 @@ void Image::Register() {
     ComponentRegistry::Register<Image>("Image", [](FieldBinder<Image>& b) {
         b.Field<Color>("color", &Image::color_)
             .Field<bool>("raycastTarget", &Image::raycastTarget_)
-            .Custom("sprite",
-                    [](Image& i, const nlohmann::json& j, const RefResolver&) { ReadSprite(i.sprite_, j); })
-            .Custom("overrideSprite", [](Image& i, const nlohmann::json& j,
-                                         const RefResolver&) { ReadSprite(i.overrideSprite_, j); })
+            .Custom(
+                "sprite",
+                [](Image& i, const nlohmann::json& j, const RefResolver&) { ReadSprite(i.sprite_, j); },
+                [](Image& dst, const Image& src, const CopyMap&) { dst.sprite_ = src.sprite_; })
+            .Custom(
+                "overrideSprite",
+                [](Image& i, const nlohmann::json& j, const RefResolver&) {
+                    ReadSprite(i.overrideSprite_, j);
+                },
+                [](Image& dst, const Image& src, const CopyMap&) {
+                    dst.overrideSprite_ = src.overrideSprite_;
+                })
             .Enum("type", &Image::type_, {{"Simple", Type::Simple}, {"Filled", Type::Filled}})
             .Enum("fillMethod", &Image::fillMethod_,
                   {{"Horizontal", FillMethod::Horizontal},

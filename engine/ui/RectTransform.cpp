@@ -211,17 +211,26 @@ void RectTransform::Register() {
             .Field("anchoredPosition", &RectTransform::anchoredPosition_)
             // Offsets depend on anchors and pivot, which may come later in the
             // layout: they are resolved on first use.
-            .Custom("offsetMin",
-                    [](RectTransform& r, const nlohmann::json& j, const RefResolver& refs) {
-                        Vector2 v;
-                        FieldCodec<Vector2>::Read(j, v, refs);
-                        r.pendingOffsetMin_ = v;
-                    })
-            .Custom("offsetMax", [](RectTransform& r, const nlohmann::json& j, const RefResolver& refs) {
-                Vector2 v;
-                FieldCodec<Vector2>::Read(j, v, refs);
-                r.pendingOffsetMax_ = v;
-            });
+            .Custom(
+                "offsetMin",
+                [](RectTransform& r, const nlohmann::json& j, const RefResolver& refs) {
+                    Vector2 v;
+                    FieldCodec<Vector2>::Read(j, v, refs);
+                    r.pendingOffsetMin_ = v;
+                },
+                [](RectTransform& dst, const RectTransform& src, const CopyMap&) {
+                    dst.pendingOffsetMin_ = src.pendingOffsetMin_;
+                })
+            .Custom(
+                "offsetMax",
+                [](RectTransform& r, const nlohmann::json& j, const RefResolver& refs) {
+                    Vector2 v;
+                    FieldCodec<Vector2>::Read(j, v, refs);
+                    r.pendingOffsetMax_ = v;
+                },
+                [](RectTransform& dst, const RectTransform& src, const CopyMap&) {
+                    dst.pendingOffsetMax_ = src.pendingOffsetMax_;
+                });
     });
 }
 

@@ -42,10 +42,10 @@ TEST_F(FrameOrder, PhasesRunInTheDocumentedOrder) {
     GameObject::Create("b").AddComponent<Busy>();
     EXPECT_THAT(Take(), ElementsAre("probe.Awake", "probe.OnEnable"));
 
-    // The first frame: no FixedUpdate before Start.
+    // The first frame: Start before the first fixed step.
     h.Step(0.02f);
-    EXPECT_THAT(Take(), ElementsAre("input", "fixed", "probe.Start", "probe.Update", "probe.timer",
-                                    "probe.routine", "animate", "probe.LateUpdate", "draw"));
+    EXPECT_THAT(Take(), ElementsAre("input", "probe.Start", "probe.FixedUpdate", "fixed", "probe.Update",
+                                    "probe.timer", "probe.routine", "animate", "probe.LateUpdate", "draw"));
     h.Step(0.02f);
     EXPECT_THAT(Take(), ElementsAre("input", "probe.FixedUpdate", "fixed", "probe.Update", "probe.timer",
                                     "probe.routine", "animate", "probe.LateUpdate", "draw"));
@@ -60,16 +60,61 @@ TEST_F(FrameOrder, FixedStepsFollowAccumulatedTime) {
         for (const auto& e : Take()) n += e == "probe.FixedUpdate" ? 1 : 0;
         return n;
     };
-    h.Step(0.05f);  // 2 steps, 0.01 left over
-    EXPECT_EQ(fixedCount(), 2);
-    h.Step(0.01f);  // 0.02 reached exactly
-    EXPECT_EQ(fixedCount(), 1);
-    h.Step(0.019f);
-    EXPECT_EQ(fixedCount(), 0);
+    struct Frame {
+        const char* what;
+        float dt;
+        int steps;
+    };
+    const Frame frames[] = {
+        {"0.018 ...", 0.018f, 0},
+        {"... and 0.002 make 0.02, a hair short in floats", 0.002f, 1},
+        {"two steps, 0.01 left over", 0.05f, 2},
+        {"0.02 reached exactly", 0.01f, 1},
+        {"just short", 0.019f, 0},
+        {"an empty frame", 0.0f, 0},
+        {"the missing 0.001", 0.001f, 1},
+        {"a negative frame counts as 0", -0.5f, 0},
+        {"and holds nothing back", 0.02f, 1},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        const double before = h.engine().frameTime();
+        h.Step(f.dt);
+        EXPECT_EQ(fixedCount(), f.steps);
+        EXPECT_GE(h.engine().frameTime(), before) << "time never runs backwards";
+        EXPECT_GE(engine::Time::deltaTime(), 0.0f);
+    }
+}
+
+// Routines and calls started inside a fixed step (a trigger event, say)
+// that step by "the frame time" read the frame's, not the fixed step.
+TEST_F(FrameOrder, TheFramesOwnTimeIsReadableInsideFixedSteps) {
+    struct Reader : engine::Component {
+        float fixedDt = -1, frameDt = -1, firstStep = -1;
+        double frameTime = -1;
+        bool started = false;
+        void FixedUpdate() override {
+            fixedDt = engine::Time::deltaTime();
+            frameDt = engine::Time::frameDeltaTime();
+            frameTime = engine::Time::frameTime();
+            if (!started) {
+                started = true;
+                StartCoroutine(Glide());
+            }
+        }
+        engine::Routine Glide() {
+            firstStep = engine::Time::frameDeltaTime();
+            co_await engine::NextFrame{};
+        }
+    };
+    auto& r = GameObject::Create().AddComponent<Reader>();
     h.Step(0.0f);
-    EXPECT_EQ(fixedCount(), 0);
-    h.Step(0.001f);
-    EXPECT_EQ(fixedCount(), 1);
+    h.Step(0.05f);
+    EXPECT_FLOAT_EQ(r.fixedDt, 0.02f);
+    EXPECT_FLOAT_EQ(r.frameDt, 0.05f);
+    EXPECT_FLOAT_EQ(r.firstStep, 0.05f);
+    EXPECT_NEAR(r.frameTime, 0.05, 1e-6);
+    EXPECT_NEAR(engine::Time::timeAsDouble(), 0.05, 1e-6) << "outside the fixed step both agree";
 }
 
 TEST_F(FrameOrder, DeltaTimeInsideFixedUpdateIsTheFixedStep) {
@@ -135,10 +180,7 @@ TEST_F(FrameOrder, StartSeesFieldsSetByTheCreatorAndPrecedesFirstUpdate) {
     ASSERT_TRUE(s.child);
     EXPECT_EQ(s.child->valueAtStart, -1);
     h.Step(0.01f);
-    auto events = Take();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0], "child.Start");
-    EXPECT_EQ(events[1], "child.Update");
+    EXPECT_THAT(Take(), ElementsAre("child.Start", "child.FixedUpdate", "child.Update", "child.LateUpdate"));
     EXPECT_EQ(s.child->valueAtStart, 42);
 }
 
@@ -155,7 +197,7 @@ TEST_F(FrameOrder, InactiveObjectDefersAwakeUntilActivated) {
     go.SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("probe.OnDisable", "probe.OnEnable"));
     h.Step(0.01f);
-    EXPECT_THAT(Take(), ElementsAre("probe.Start", "probe.Update", "probe.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("probe.Start", "probe.FixedUpdate", "probe.Update", "probe.LateUpdate"));
     (void)p;
 }
 

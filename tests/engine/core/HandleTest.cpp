@@ -89,6 +89,7 @@ TEST_F(Handles, DestroyModes) {
         {"immediate", -1.0f, 0},
         {"end of frame", 0.0f, 0},
         {"after 0.25 s", 0.25f, 2},
+        {"after exactly two frames of 0.1 s", 0.2f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,8 @@
+#include <cmath>
+#include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,13 +39,43 @@ TEST(BoxCast, NearestHitWinsWithItsDistance) {
     EXPECT_FLOAT_EQ(hit.normal.z, -1.0f);
 }
 
-TEST(BoxCast, DistanceIsUnlimitedUnlessLimited) {
+TEST(BoxCast, TheDistanceBoundIncludesItsEnd) {
+    struct Case {
+        const char* what;
+        float maxDistance;
+        bool hits;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"unlimited by default", PhysicsWorld::kUnlimited, true},
+        {"a hit at exactly the bound counts", 20.0f, true},
+        {"just short of it", 19.99f, false},
+        {"an infinite bound is unlimited", inf, true},
+        {"minus infinity", -inf, false},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), false},
+        {"zero", 0.0f, false},
+    };
     PhysicsScene s;
-    s.Box("wall", Vector3(0.0f, 0.0f, 5000.0f), Vector3(10.0f));
+    s.Box("wall", Vector3(0.0f, 0.0f, 30.0f), Vector3(10.0f));  // met after 20
+    auto& turned = s.Box("turned", Vector3(100.0f, 0.0f, 25.0f + 5.0f * std::sqrt(2.0f)), Vector3(10.0f));
+    turned.transform().SetRotation(engine::Euler(0.0f, 45.0f, 0.0f));  // its near edge at z = 25
+    s.harness.Step(0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool found = Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit, c.maxDistance);
+        EXPECT_EQ(found, c.hits);
+        if (found) {
+            EXPECT_FLOAT_EQ(hit.distance, 20.0f);
+        } else {
+            EXPECT_EQ(hit.collider, nullptr) << "a miss clears the hit";
+        }
+    }
+    // A turned box takes the same bound (its edge is met after 20, give or take rounding).
     RaycastHit hit;
-    EXPECT_TRUE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit));
-    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit, 100.0f));
-    EXPECT_EQ(hit.collider, nullptr) << "a miss clears the hit";
+    EXPECT_TRUE(Physics::BoxCast(Vector3(100.0f, 0.0f, 0.0f), kHalf, kForward, hit, 20.001f));
+    EXPECT_NEAR(hit.distance, 20.0f, 1e-3f);
+    EXPECT_FALSE(Physics::BoxCast(Vector3(100.0f, 0.0f, 0.0f), kHalf, kForward, hit, 19.99f));
 }
 
 TEST(BoxCast, AnUnlimitedCastThatMissesEverythingHitsNothing) {
@@ -136,6 +170,42 @@ TEST(BoxCast, BadInputFindsNothing) {
     EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, Vector3(0.0f), hit)) << "zero direction";
     EXPECT_FALSE(Physics::BoxCast(Vector3(nan), kHalf, kForward, hit)) << "NaN centre";
     EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, kForward, hit, -1.0f)) << "negative distance";
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), Vector3(nan), kForward, hit)) << "NaN half extents";
+    EXPECT_FALSE(Physics::BoxCast(Vector3(0.0f), kHalf, Vector3(nan, 0.0f, 1.0f), hit)) << "NaN direction";
+}
+
+TEST(OverlapBox, ListsTheBoxesThatOverlapInCreationOrder) {
+    PhysicsScene s;
+    s.Box("touching", Vector3(6.0f, 0.0f, 0.0f), Vector3(2.0f));  // face at x = 5 meets the query's
+    s.Box("zone", Vector3(0.0f), Vector3(30.0f), true);
+    s.Box("wall", Vector3(4.0f, 0.0f, 0.0f), Vector3(2.0f), false, "Static");
+    s.Box("prop", Vector3(-4.0f, 0.0f, 0.0f), Vector3(2.0f));
+    auto& turned = s.Box("turnedAway", Vector3(5.9f, 0.0f, 5.9f), Vector3(1.8f));
+    turned.transform().SetRotation(
+        engine::Euler(0.0f, 45.0f, 0.0f));  // its box reaches the corner, it does not
+    s.harness.Step(0.0f);
+    auto names = [](const std::vector<engine::Collider*>& cs) {
+        std::vector<std::string> out;
+        for (auto* c : cs) out.push_back(c->gameObject().name());
+        return out;
+    };
+    const Vector3 half(5.0f, 8.0f, 5.0f);
+    EXPECT_EQ(names(Physics::OverlapBox(Vector3(0.0f), half)),
+              (std::vector<std::string>{"zone", "wall", "prop"}));
+    EXPECT_EQ(names(Physics::OverlapBox(Vector3(0.0f), half, PhysicsWorld::kAllLayers,
+                                        QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"wall", "prop"}));
+    EXPECT_EQ(names(Physics::OverlapBox(Vector3(0.0f), half, engine::LayerMask::GetMask("Static"))),
+              (std::vector<std::string>{"wall"}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(Physics::OverlapBox(Vector3(nan), half).empty());
+    EXPECT_TRUE(Physics::OverlapBox(Vector3(0.0f), Vector3(nan)).empty());
+    // Moved with no step in between: seen after a sync.
+    turned.transform().SetPosition(Vector3(4.0f, 0.0f, 4.0f));
+    Physics::SyncTransforms();
+    EXPECT_EQ(names(Physics::OverlapBox(Vector3(0.0f), half, engine::LayerMask::GetMask("Default"),
+                                        QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"prop", "turnedAway"}));
 }
 
 TEST(BoxCast, SeesNewCollidersAtOnceAndMovesFromTheNextFrameOrASync) {
@@ -215,6 +285,54 @@ TEST(BoxCast, MatchesCheckingEveryCollider) {
             EXPECT_FLOAT_EQ(hit.distance, best) << "cast " << c;
         }
     }
+}
+
+// Casts among boxes turned by any angle find what checking every box finds.
+TEST(BoxCast, AmongTurnedBoxesMatchesCheckingEveryCollider) {
+    PhysicsScene s;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-200.0f, 200.0f);
+    std::uniform_real_distribution<float> size(2.0f, 20.0f);
+    std::uniform_real_distribution<float> yaw(0.0f, 360.0f);
+    std::vector<engine::BoxCollider*> all;
+    for (int i = 0; i < 500; ++i) {
+        auto& b = s.Box("b", Vector3(pos(rng), 0.0f, pos(rng)), Vector3(size(rng), 16.0f, size(rng)));
+        b.transform().SetRotation(engine::Euler(0.0f, yaw(rng), 0.0f));
+        all.push_back(&b);
+    }
+    s.harness.Step(0.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    int hits = 0;
+    for (int c = 0; c < 300; ++c) {
+        const float a = angle(rng);
+        const Vector3 origin(pos(rng), 8.0f, pos(rng));
+        const Vector3 dir(std::sin(a), 0.0f, std::cos(a));
+        float best = std::numeric_limits<float>::infinity();
+        engine::Collider* want = nullptr;
+        for (engine::BoxCollider* b : all) {
+            const engine::OrientedBox box = b->worldBox();
+            if (box.Contains(origin)) continue;
+            float t = box.SweepEntry(origin, kHalf, dir, nullptr);
+            if (t == std::numeric_limits<float>::infinity()) continue;
+            if (t <= 0.0f) {
+                if (engine::Dot(dir, box.ClosestPoint(origin) - origin) <= 0.0f) continue;
+                t = 0.0f;
+            }
+            if (t < best) {
+                best = t;
+                want = b;
+            }
+        }
+        RaycastHit hit;
+        const bool found = Physics::BoxCast(origin, kHalf, dir, hit);
+        ASSERT_EQ(found, want != nullptr) << "cast " << c;
+        if (found) {
+            ++hits;
+            EXPECT_EQ(hit.collider, want) << "cast " << c;
+            EXPECT_FLOAT_EQ(hit.distance, best) << "cast " << c;
+        }
+    }
+    EXPECT_GT(hits, 100) << "the scene must give the casts something to hit";
 }
 
 }  // namespace

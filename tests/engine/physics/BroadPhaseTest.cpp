@@ -84,24 +84,29 @@ TEST(PhysicsWorld, AStepAmongAThousandTriggersStaysFarFromAllPairs) {
 }
 
 // Between rebuilds the tree is only refitted; pairs must stay exact as
-// things wander far from where the tree was built.
+// things wander (and turn) far from where the tree was built.
 TEST(PhysicsWorld, PairsStayExactAcrossRefitsAndRebuilds) {
-    PhysicsScene s;
-    std::vector<engine::BoxCollider*> boxes;
-    for (const Bounds& b : RandomBoxes(300, 9)) boxes.push_back(&s.Box("b", b.center, b.size(), true));
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> jump(-40.0f, 40.0f);
-    for (int step = 0; step < 40; ++step) {
-        for (engine::BoxCollider* b : boxes) {
-            b->transform().SetPosition(b->transform().position() + Vector3(jump(rng), 0.0f, jump(rng)));
+    for (bool turning : {false, true}) {
+        SCOPED_TRACE(turning ? "turning" : "unturned");
+        PhysicsScene s;
+        std::vector<engine::BoxCollider*> boxes;
+        for (const Bounds& b : RandomBoxes(300, 9)) boxes.push_back(&s.Box("b", b.center, b.size(), true));
+        std::mt19937 rng(1);
+        std::uniform_real_distribution<float> jump(-40.0f, 40.0f);
+        std::uniform_real_distribution<float> yaw(0.0f, 360.0f);
+        for (int step = 0; step < 40; ++step) {
+            for (engine::BoxCollider* b : boxes) {
+                b->transform().SetPosition(b->transform().position() + Vector3(jump(rng), 0.0f, jump(rng)));
+                if (turning) b->transform().SetRotation(engine::Euler(0.0f, yaw(rng), 0.0f));
+            }
+            s.world.Simulate();
+            std::size_t want = 0;
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    want += boxes[i]->worldBox().Intersects(boxes[j]->worldBox());
+            }
+            ASSERT_EQ(s.world.pairCount(), want) << "step " << step;
         }
-        s.world.Simulate();
-        std::size_t want = 0;
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                want += boxes[i]->bounds().Intersects(boxes[j]->bounds());
-        }
-        ASSERT_EQ(s.world.pairCount(), want) << "step " << step;
     }
 }
 

@@ -97,5 +97,39 @@ TEST_F(LayoutFieldsTest, ScreenSizeIsNeverZeroAndSleepSettingIsKept) {
     EXPECT_EQ(Screen::height(), 720);
 }
 
+// A copy of a live panel (a decorator's or a list's item) keeps what its
+// widgets were given, custom-read fields included.
+TEST_F(LayoutFieldsTest, ACopiedPanelKeepsItsWidgetSettings) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    auto tmpl = Template::Parse(R"({"name": "Cell", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [10, 20], "offsetMax": [-30, -40]}},
+        {"type": "GridLayoutGroup", "fields": {"padding": [1, 2, 3, 4]}},
+        {"type": "Dropdown", "fields": {"options": ["AddMaterial", "AddProp"], "value": 1}}]})",
+                                "Cell");
+    ASSERT_NE(tmpl, nullptr);
+    GameObject* cell = Object::Instantiate(*tmpl, &canvas.transform());
+    ASSERT_NE(cell, nullptr);
+    GameObject* copy = Object::Instantiate(*cell, &canvas.transform());
+    ASSERT_NE(copy, nullptr);
+    const Dropdown& dropdown = Need<Dropdown>("Canvas/Cell");  // the first one is the original
+    ASSERT_EQ(canvas.transform().childCount(), 2);
+    const auto* copied = copy->GetComponent<Dropdown>();
+    const auto* grid = copy->GetComponent<GridLayoutGroup>();
+    const auto* rect = copy->GetComponent<RectTransform>();
+    ASSERT_TRUE(copied != nullptr && grid != nullptr && rect != nullptr);
+    ASSERT_NE(copied, &dropdown);
+    const std::vector<DropdownOption> options = copied->options();
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[1].text, "AddProp");
+    EXPECT_EQ(copied->value(), 1);
+    EXPECT_FLOAT_EQ(grid->padding().bottom, 4.0f);
+    const Rect a = Need<RectTransform>("Canvas/Cell").worldRect();
+    const Rect b = rect->worldRect();
+    EXPECT_FLOAT_EQ(b.x, a.x);
+    EXPECT_FLOAT_EQ(b.y, a.y);
+    EXPECT_FLOAT_EQ(b.width, a.width);
+    EXPECT_FLOAT_EQ(b.height, 720.0f - 60.0f);
+}
+
 }  // namespace
 }  // namespace engine::test
