@@ -2,13 +2,17 @@
 
 #include "data/Global.h"
 #include "engine/platform/Log.h"
-#include "frontend/loading/Loading.h"
-#include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/MsgBox.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/boxes/MsgOkCancelBox.h"
-#include "frontend/sound/SoundManager.h"
+#include "frontend/boxes/RedText.h"
 #include "frontend/boxes/Waitting.h"
+#include "frontend/items/InfoItem.h"
+#include "frontend/loading/Loading.h"
+#include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
 #include "net/InitScene.h"
@@ -26,9 +30,14 @@ void SessionFrontend::Install() {
     MsgBox::RegisterType();
     MsgOkCancelBox::RegisterType();
     Waitting::RegisterType();
+    RedText::RegisterType();
+    GetPropMsgBox::RegisterType();
     SoundManager::RegisterType();
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();
+    // The lobby and its cells.
+    InfoItem::RegisterType();
+    RoleInfoPanel::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {
