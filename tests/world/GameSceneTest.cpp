@@ -62,12 +62,19 @@ TEST_F(GameSceneTest, MapReplyBuildsRolesInOrderAndBindsTheLocalOneWhereverItSta
         EXPECT_FLOAT_EQ(Pos(*bob).z, 10.0f);
         // Listener on the local role, the camera's off; the camera follows it; the pad drives it.
         EXPECT_NE(me->GetComponent<engine::AudioListener>(), nullptr);
-        EXPECT_FALSE(engine::Camera::main()->GetComponent<engine::AudioListener>()->enabled());
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        auto* camListener = cam->GetComponent<engine::AudioListener>();
+        ASSERT_NE(camListener, nullptr);
+        EXPECT_FALSE(camListener->enabled());
         auto* follower = engine::GameObject::FindObjectOfType<CameraFollower>();
         ASSERT_NE(follower, nullptr);
         EXPECT_EQ(follower->Followed(), &me->transform());
         engine::PointerEventData press;
-        hub.MainSceneUI()->directionButton->OnPointerDown(press);
+        ASSERT_NE(hub.MainSceneUI(), nullptr);
+        auto* pad = engine::GameObject::FindObjectOfType<DirectionButton>();
+        ASSERT_NE(pad, nullptr);
+        pad->OnPointerDown(press);
         EXPECT_NE(me->direction, EDirection::Stop);
         harness_.LoadScene("Lobby");
         harness_.Step(kFrame);
