@@ -1,6 +1,7 @@
 #include "frontend/SessionFrontend.h"
 
 #include "data/Global.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
 #include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/MsgBox.h"
@@ -11,7 +12,12 @@
 #include "frontend/items/InfoItem.h"
 #include "frontend/loading/Loading.h"
 #include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/lobby/Lobby.h"
+#include "frontend/lobby/LobbyUIEvent.h"
 #include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/lobby/RoomItem.h"
+#include "frontend/lobby/UICreateRoomPanel.h"
+#include "frontend/lobby/UIMallPanel.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
@@ -19,7 +25,6 @@
 #include "net/Login.h"
 #include "net/Register.h"
 #include "net/RegisterEvent.h"
-#include "engine/core/SceneManager.h"
 #include "world/scene/MatchHooks.h"
 #include "world/scene/MatchWorld.h"
 
@@ -41,6 +46,11 @@ void SessionFrontend::Install() {
     // The lobby and its cells.
     InfoItem::RegisterType();
     RoleInfoPanel::RegisterType();
+    Lobby::RegisterType();
+    RoomItem::RegisterType();
+    UICreateRoomPanel::RegisterType();
+    UIMallPanel::RegisterType();
+    LobbyUIEvent::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {

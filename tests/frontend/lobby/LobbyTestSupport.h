@@ -5,15 +5,19 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 #include <google/protobuf/text_format.h>
 
 #include "data/ConfigStore.h"
 #include "data/Global.h"
+#include "engine/core/Resources.h"
 #include "protocol/protoPB.pb.h"
 
 namespace lobbytest {
@@ -33,6 +37,49 @@ std::string EncodeTable(const std::string& name) {
         throw std::runtime_error("bad table fixture " + name);
     return message.SerializeAsString();
 }
+
+// The shipped assets with the entry, login, register, lobby and loading
+// scenes, and the match and shop scenes replaced by the small fixtures of
+// tests/fixtures/lobby/Scenes (less any named in `without`), in a folder of
+// links that lives as long as this object.
+class LobbyAssets {
+  public:
+    explicit LobbyAssets(const std::set<std::string>& without = {}) {
+        namespace fs = std::filesystem;
+        const fs::path shipped = engine::Resources::Root();
+        root_ = fs::temp_directory_path() /
+                ("korvane-lobby-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "Scenes");
+        for (const auto& entry : fs::directory_iterator(shipped)) {
+            if (entry.path().filename() != "Scenes")
+                fs::create_symlink(entry.path(), root_ / entry.path().filename());
+        }
+        for (const char* scene : {"Init", "Login", "Register", "Lobby", "Loading"}) {
+            const fs::path file = shipped / "Scenes" / (std::string(scene) + ".json");
+            if (!without.contains(scene)) fs::create_symlink(file, root_ / "Scenes" / file.filename());
+        }
+        for (const auto& entry : fs::directory_iterator(Fixture("Scenes"))) {
+            if (!without.contains(entry.path().stem().string()))
+                fs::create_symlink(entry.path(), root_ / "Scenes" / entry.path().filename());
+        }
+    }
+    ~LobbyAssets() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    LobbyAssets(const LobbyAssets&) = delete;
+    LobbyAssets& operator=(const LobbyAssets&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+
+  private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path root_;
+};
 
 // A player's profile with a bag in a known order.
 inline protoPB::RoleData Profile(std::int32_t level, std::int32_t blood, std::int32_t exp) {
