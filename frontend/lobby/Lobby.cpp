@@ -58,17 +58,6 @@ void Lobby::Start() {
     ResetItemSize();
     RequestRoomInfos();
     rightPanelList = {ObjectOf(mallObj.Get()), ObjectOf(roomScroll.Get()), ObjectOf(roleInfoPanel.Get())};
-
-    const engine::Handle<Lobby> self(this);
-    auto bind = [&self](const engine::Handle<engine::Button>& btn, void (Lobby::*action)()) {
-        if (btn)
-            btn->onClick.AddListener([self, action] {
-                if (self) (self.Get()->*action)();
-            });
-    };
-    bind(btnMall, &Lobby::ShowMall);
-    bind(btnRoleInfo, &Lobby::ShowRoleInfo);
-    bind(btnCreateRoom, &Lobby::OnSelectGameType);
 }
 
 void Lobby::OnDestroy() {
@@ -277,7 +266,8 @@ void Lobby::RegisterType() {
             .Field("mallObj", &Lobby::mallObj)
             .Field("roleInfoPanel", &Lobby::roleInfoPanel)
             .Field("createRoomPanel", &Lobby::createRoomPanel)
-            .Field("btnRoleInfo", &Lobby::btnRoleInfo)
-            .Field("btnCreateRoom", &Lobby::btnCreateRoom);
+            .Method("ShowMall", &Lobby::ShowMall)
+            .Method("ShowRoleInfo", &Lobby::ShowRoleInfo)
+            .Method("OnSelectGameType", &Lobby::OnSelectGameType);
     });
 }
