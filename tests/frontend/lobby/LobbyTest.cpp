@@ -244,8 +244,8 @@ TEST_F(LobbyTest, ATapSendsTheRoomIdAsFourBytesAndARefusalShowsItsBoxAndFreesThe
 
 TEST_F(LobbyTest, EnteringARoomOfTheStandinGoesThroughLoadingToItsScene) {
     ReachLobby();
-    ASSERT_TRUE(WaitForEntries(2));  // the stand-in's cave and duel rooms
-    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_TRUE(WaitForEntries(4));  // the stand-in's waiting cave and duel rooms
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2, 3, 4}));
     TapEntry(1);
     ASSERT_TRUE(run_->ReachScene("Loading")) << run_->Scene();
     EXPECT_EQ(Loading::NextSceneName, "CaveScene");
@@ -348,25 +348,25 @@ class OtherPlayer {
 
 TEST_F(LobbyTest, TwoPlayersOnOneStandinSeeEachOthersRoomsAndTheirCounts) {
     ReachLobby();
-    ASSERT_TRUE(WaitForEntries(2));
+    ASSERT_TRUE(WaitForEntries(4));
     OtherPlayer other(server_);
     other.Send(protoPB::ReqRoomInfos, {});
-    ASSERT_EQ(other.Next<protoPB::LobbyInfo>(protoPB::ReqRoomInfos).roomlist_size(), 2);
+    ASSERT_EQ(other.Next<protoPB::LobbyInfo>(protoPB::ReqRoomInfos).roomlist_size(), 4);
 
     protoPB::CreateRoomRequest create;
     create.set_roomtype(protoPB::GTSolo);
     other.Send(protoPB::CreateRoom, Bytes(create));
     const auto entered = other.Next<protoPB::IntoRoomResponse>(protoPB::IntoRoomByID);
     ASSERT_EQ(entered.errorcode(), protoPB::SE_NoneErr);
-    ASSERT_TRUE(WaitForEntries(3));
+    ASSERT_TRUE(WaitForEntries(5));
     RoomItem* made = Entries().back();
-    EXPECT_EQ(made->roomNameText->text(), "双人对决 3");
+    EXPECT_EQ(made->roomNameText->text(), "双人对决 5");
     EXPECT_EQ(made->roleCountText->text(), "1 / 2");
 
     // The other player leaves: the room is gone from this lobby too.
     other.Send(protoPB::ExitRoom, {});
-    ASSERT_TRUE(WaitForEntries(2));
-    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_TRUE(WaitForEntries(4));
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2, 3, 4}));
 
     // The other way round: this player makes a room and walks into it; the other hears it.
     other.Send(protoPB::ReqRoomInfos, {});
