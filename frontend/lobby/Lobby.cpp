@@ -1,6 +1,7 @@
 #include "frontend/lobby/Lobby.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -47,10 +48,15 @@ void Lobby::Start() {
 
     if (Client* client = Client::GetInstance()) {
         CmdNotify& notify = *client->cmdNotify;
-        notify.RegisterCallBack(protoPB::IntoRoomByID, [this](const Package& p) { IntoRoomSuccess(p); });
-        notify.RegisterCallBack(protoPB::ReqRoomInfos, [this](const Package& p) { SetRoomInfoPanel(p); });
-        notify.RegisterCallBack(protoPB::RoomInfoUpdate, [this](const Package& p) { UpdateRoomInfo(p); });
-        registered_ = true;
+        try {
+            notify.RegisterCallBack(protoPB::IntoRoomByID, [this](const Package& p) { IntoRoomSuccess(p); });
+            notify.RegisterCallBack(protoPB::ReqRoomInfos, [this](const Package& p) { SetRoomInfoPanel(p); });
+            notify.RegisterCallBack(protoPB::RoomInfoUpdate, [this](const Package& p) { UpdateRoomInfo(p); });
+            registered_ = true;
+        } catch (const std::invalid_argument& e) {
+            // Another lobby holds the codes; this one still shows the player.
+            engine::Log::Error(std::string("lobby handlers not registered: ") + e.what());
+        }
     } else {
         engine::Log::Error("lobby without a session: no rooms");
     }

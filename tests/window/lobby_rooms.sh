@@ -2,11 +2,13 @@
 # The lobby in a real window, played with real X input: registers a name,
 # reaches the lobby and its room list (screenshot), opens the profile panel
 # and taps a bag cell (screenshot), goes back to the list and taps the first
-# room, which leads through "Loading" into the room's match scene (screenshot).
+# room, which leads through "Loading" into the room's match scene (screenshot);
+# then, once the shop scene is shipped, from the lobby's shop panel to it.
 # usage: lobby_rooms.sh KORVANE STANDIN WINDOW_SHOT OUTDIR
 # Exit 77 (skipped) without xdotool or a display.
 set -uo pipefail
 korvane=$1 standin=$2 shot=$3 out=$4
+assets=$(cd "$(dirname "$0")/../../assets" && pwd)
 if ! command -v xdotool >/dev/null 2>&1; then
     echo "SKIP: xdotool is not installed" >&2
     exit 77
@@ -115,4 +117,28 @@ cp "$tmp/match.png" "$out/lobby_to_match.png"
 grep -q "IdInRoom :1" "$tmp/game.log" || fail "the room was not entered"
 grep -q "stop bgm" "$tmp/game.log" || fail "the loading scene was not passed"
 grep -Eq "loading scene failed|scene not found" "$tmp/game.log" && fail "the match scene did not load"
+
+# The shop panel's button leads through "Loading" to the shop scene.
+if [ -f "$assets/Scenes/Mall.json" ]; then
+    run_game --screenshot "360:$tmp/lobby2.png" --screenshot "800:$tmp/shop.png" &
+    game_pid=$!
+    timeout 20 xdotool search --sync --name '^korvane$' >/dev/null || fail "no game window"
+    wait_for_file "$tmp/lobby2.png" || fail "no lobby screenshot before the shop"
+    click 135 262   # 商 店
+    click 775 85    # 进入商城
+    wait_for_file "$tmp/shop.png" || fail "no shop screenshot"
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$game_pid"
+    rc=$?
+    game_pid=
+    [ $rc -eq 0 ] || fail "the shop run ended with $rc"
+    cp "$tmp/shop.png" "$out/lobby_to_shop.png"
+    grep -q "stop bgm" "$tmp/game.log" || fail "the loading scene was not passed on the way to the shop"
+    grep -Eq "loading scene failed|scene not found" "$tmp/game.log" && fail "the shop scene did not load"
+else
+    echo "the shop scene is not shipped yet: the way to it is not checked"
+fi
 echo "lobby rooms: 1 passed, 0 failed"
