@@ -9,6 +9,7 @@
 #include "frontend/boxes/MsgOkCancelBox.h"
 #include "frontend/sound/SoundManager.h"
 #include "frontend/boxes/Waitting.h"
+#include "frontend/debug/DebugPanel.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
 #include "net/InitScene.h"
@@ -29,6 +30,7 @@ void SessionFrontend::Install() {
     SoundManager::RegisterType();
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();
+    DebugPanel::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {

@@ -29,7 +29,9 @@ bool ReadPort(const char* text, std::uint16_t& port) {
 
 int Usage() {
     std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
-                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n";
+                 "       [--accounts FILE]\n"
+                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
+                 "  --accounts keeps the players and their profiles in FILE across restarts\n";
     return 2;
 }
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
             if (!ReadPort(argv[++i], httpPort)) return Usage();
         } else if (arg == "--reject-version") {
             options.rejectVersion = true;
+        } else if (arg == "--accounts" && i + 1 < argc) {
+            options.accountsFile = argv[++i];
         } else if (arg == "--maintenance") {
             maintenance = true;
         } else {

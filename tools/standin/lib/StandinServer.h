@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "data/ConfigStore.h"
 #include "net/Package.h"
+#include "protocol/protoPB.pb.h"
 
 // A stand-in for the game server, on 127.0.0.1 only, for tests and local play.
 // It answers the version check (or rejects it), registration with a fresh
@@ -21,6 +23,10 @@ class StandinServer {
         std::uint16_t port = 0;  // 0 picks a free port
         bool rejectVersion = false;
         bool autoReply = true;  // off: only record, answer nothing
+        // Where the shop's tables come from; empty: the shipped ones.
+        ConfigReader tables;
+        // Keeps the players in this file across restarts; empty: in memory only.
+        std::string accountsFile;
     };
 
     explicit StandinServer(Options options);
@@ -50,6 +56,9 @@ class StandinServer {
 
     // Registered cookies, so tests can log in without registering.
     std::string AddPlayer(const std::string& name);
+    std::string AddPlayer(const std::string& name, protoPB::RoleData profile);
+    // The stored profile of a player, as the next login would give it.
+    std::optional<protoPB::RoleData> Profile(const std::string& cookie) const;
 
     static std::vector<std::uint8_t> ServerFrame(std::int16_t cmd, const std::vector<std::uint8_t>& body);
 
