@@ -2,14 +2,18 @@
 
 #include "data/Global.h"
 #include "engine/platform/Log.h"
-#include "frontend/loading/Loading.h"
-#include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/MsgBox.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/boxes/MsgOkCancelBox.h"
-#include "frontend/sound/SoundManager.h"
+#include "frontend/boxes/RedText.h"
 #include "frontend/boxes/Waitting.h"
 #include "frontend/debug/DebugPanel.h"
+#include "frontend/items/InfoItem.h"
+#include "frontend/loading/Loading.h"
+#include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
 #include "net/InitScene.h"
@@ -27,10 +31,15 @@ void SessionFrontend::Install() {
     MsgBox::RegisterType();
     MsgOkCancelBox::RegisterType();
     Waitting::RegisterType();
+    RedText::RegisterType();
+    GetPropMsgBox::RegisterType();
     SoundManager::RegisterType();
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();
     DebugPanel::RegisterType();
+    // The lobby and its cells.
+    InfoItem::RegisterType();
+    RoleInfoPanel::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {
