@@ -20,6 +20,9 @@
 #include "net/Login.h"
 #include "net/Register.h"
 #include "net/RegisterEvent.h"
+#include "engine/core/SceneManager.h"
+#include "world/scene/MatchHooks.h"
+#include "world/scene/MatchWorld.h"
 
 void SessionFrontend::Install() {
     Client::RegisterType();
@@ -51,6 +54,20 @@ void SessionFrontend::Install() {
     };
     ClientHooks::UIPlay = [](int sound) {
         if (SoundManager* manager = SoundManager::Instance()) manager->UIPlay(static_cast<ESound>(sound));
+    };
+    MatchWorld::RegisterTypes();
+    MatchHooks::Play = [](int sound, const engine::Vector3& pos) {
+        if (SoundManager* manager = SoundManager::Instance()) manager->Play(static_cast<ESound>(sound), pos);
+    };
+    MatchHooks::PlayByName = [](const std::string& sound, const engine::Vector3& pos) {
+        if (SoundManager* manager = SoundManager::Instance()) manager->Play(sound, pos);
+    };
+    MatchHooks::PlayBg = [] {
+        if (SoundManager* manager = SoundManager::Instance()) manager->PlayBg();
+    };
+    MatchHooks::LoadThroughLoading = [](const std::string& scene) {
+        Loading::NextSceneName = scene;
+        engine::SceneManager::LoadScene("Loading");
     };
     ClientHooks::InitGlobalData = [] { Global::Instance().InitGlobalData(); };
     ClientHooks::InitRoleInfos = [](const protoPB::RoleData& role) {
