@@ -13,6 +13,10 @@
 #include "frontend/loading/Loading.h"
 #include "frontend/loading/LogoAnimeBehaviour.h"
 #include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/shop/MallScene.h"
+#include "frontend/shop/MallTrigger.h"
+#include "frontend/shop/PropMakePanel.h"
+#include "frontend/shop/UINormalMall.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
@@ -43,6 +47,11 @@ void SessionFrontend::Install() {
     // The lobby and its cells.
     InfoItem::RegisterType();
     RoleInfoPanel::RegisterType();
+    // The shop scene and its panels.
+    MallScene::RegisterType();
+    MallTrigger::RegisterType();
+    UINormalMall::RegisterType();
+    PropMakePanel::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {
