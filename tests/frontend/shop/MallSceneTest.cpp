@@ -1,0 +1,182 @@
+// The shop scene headless: the avatar, its walking, the zones and their panels.
+#include "frontend/shop/MallScene.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "frontend/loading/Loading.h"
+#include "frontend/shop/LocalRole.h"
+#include "frontend/shop/PropMakePanel.h"
+#include "frontend/shop/UINormalMall.h"
+#include "tests/frontend/shop/ShopPanelSupport.h"
+#include "world/actors/Role.h"
+#include "world/camera/CameraFollower.h"
+
+using namespace shoptest;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class MallSceneTest : public ShopPanelTest {
+  protected:
+    void Enter(bool logIn = true) {
+        engine::PhysicsWorld::Install(harness_.engine());
+        engine::RenderSystem::Install(harness_.engine());
+        if (logIn) LogIn(Profile(100, {{protoPB::Sword, 1}}, {{protoPB::YellowPaper, 2}}));
+        ASSERT_TRUE(harness_.LoadScene("Mall"));
+        harness_.Step(kFrame);
+        role_ = engine::GameObject::FindObjectOfType<LocalRole>();
+        ASSERT_NE(role_, nullptr);
+    }
+    engine::Vector3 Position() const { return role_->transform().position(); }
+    void Place(float x, float z) {
+        role_->transform().SetPosition({x, 0.0f, z});
+        harness_.StepFrames(3, kFrame);
+    }
+    // Walks in a direction for a time, at a frame rate.
+    void Walk(EDirection d, float seconds, float dt = kFrame) {
+        role_->Move(d);
+        harness_.StepSeconds(seconds, dt);
+        role_->Move(EDirection::Stop);
+    }
+    static UINormalMall* Shop() { return engine::GameObject::FindObjectOfType<UINormalMall>(); }
+    static PropMakePanel* Crafting() { return engine::GameObject::FindObjectOfType<PropMakePanel>(); }
+
+    LocalRole* role_ = nullptr;
+};
+
+TEST_F(MallSceneTest, TheAvatarStartsAtTheStartPointWithoutItsMatchRole) {
+    MallTrigger::IsInMall = true;  // left over from a visit that ended with a panel open
+    Enter();
+    EXPECT_FALSE(MallTrigger::IsInMall);
+    EXPECT_EQ(role_->GetComponent<::Role>(), nullptr);
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
+    const auto start = engine::GameObject::Find("StartPoint")->transform().position();
+    EXPECT_EQ(Position(), start);
+    auto* camera = engine::GameObject::FindObjectOfType<CameraFollower>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->Followed(), &role_->transform());
+    EXPECT_EQ(camera->cameraHeight, MallScene::CameraHeight);
+    EXPECT_EQ(role_->roleSize, engine::Vector3(10, 0, 10));
+    EXPECT_TRUE(role_->raycastOrginFront && role_->raycastOrginBack);
+}
+
+TEST_F(MallSceneTest, ThePadWalksTheAvatarAtOneUnitAFrameAtSixtyFrames) {
+    Enter();
+    const auto start = Position();
+    // Press the pad above its centre: Up, until released.
+    const engine::Vector2 centre = ui_.CenterOf("MainUI/DirectionPad");
+    ui_.PointerDown(centre + engine::Vector2(0, 60));
+    harness_.StepFrames(30, kFrame);
+    EXPECT_NEAR(Position().z - start.z, 30.0f, 1.01f);
+    EXPECT_NEAR(role_->transform().eulerAngles().y, 0.0f, 0.01f);
+    ui_.PointerUp(centre + engine::Vector2(0, 60));
+    const auto stopped = Position();
+    harness_.StepFrames(10, kFrame);
+    EXPECT_EQ(Position(), stopped);
+    EXPECT_EQ(role_->curVelocity, engine::Vector3(0));
+    EXPECT_FALSE(role_->ani->GetBool("IsMove"));
+    // Facing follows the direction.
+    role_->Move(EDirection::Right);
+    EXPECT_NEAR(role_->transform().eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_TRUE(role_->ani->GetBool("IsMove"));
+    role_->Move(EDirection::Stop);
+}
+
+TEST_F(MallSceneTest, TheWalkingSpeedDoesNotDependOnTheFrameRate) {
+    Enter();
+    for (const float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144}) {
+        SCOPED_TRACE(dt);
+        Place(-40, -60);
+        Walk(EDirection::Right, 0.5f, dt);
+        EXPECT_NEAR(Position().x - (-40.0f), 30.0f, 2.5f);
+    }
+}
+
+TEST_F(MallSceneTest, AStaticObstacleStopsTheAvatarAndAnotherDirectionFreesIt) {
+    Enter();
+    // The fountain stands at z 10..30 across x -10..10.
+    Place(0, -20);
+    Walk(EDirection::Up, 2.0f);
+    const float front = Position().z;
+    EXPECT_LE(front, 10.0f);
+    EXPECT_GT(front, 8.9f);
+    Walk(EDirection::Up, 0.5f);
+    EXPECT_EQ(Position().z, front);
+    // A long frame does not carry it through either.
+    Place(0, -20);
+    Walk(EDirection::Up, 1.0f, 0.25f);
+    EXPECT_LE(Position().z, 10.0f);
+    Walk(EDirection::Left, 0.25f);
+    EXPECT_LT(Position().x, -10.0f);
+}
+
+TEST_F(MallSceneTest, ZonesOpenTheirPanelOneAtATime) {
+    Enter();
+    // Into the pharmacy zone from below.
+    Place(-80, 10);
+    Walk(EDirection::Up, 0.3f);
+    UINormalMall* shop = Shop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->mallType, protoPB::PharmacyTag);
+    EXPECT_EQ(shop->transform().parent(), &engine::GameObject::Find("mall/UIPanels")->transform());
+    EXPECT_EQ(shop->GetComponent<engine::Canvas>()->sortingOrder(), MallTrigger::PanelSortingOrder);
+    EXPECT_TRUE(MallTrigger::IsInMall);
+    // On into the crafting zone while it is open: nothing.
+    Place(0, 52);
+    EXPECT_EQ(Crafting(), nullptr);
+    // Closing it does not open the zone the avatar stands in; entering again does.
+    shop->closeBtn->Press();
+    harness_.StepFrames(3, kFrame);
+    EXPECT_EQ(Shop(), nullptr);
+    EXPECT_EQ(Crafting(), nullptr);
+    Place(0, 20);
+    Place(0, 52);
+    ASSERT_NE(Crafting(), nullptr);
+    EXPECT_EQ(Crafting()->mallType, protoPB::MakePropTag);
+    // The weapon page is a shop panel too.
+    Crafting()->closeBtn->Press();
+    Place(80, 42);
+    ASSERT_NE(Shop(), nullptr);
+    EXPECT_EQ(Shop()->mallType, protoPB::WeaponTag);
+}
+
+TEST_F(MallSceneTest, PagesWithoutAPanelOpenNothing) {
+    Enter();
+    auto* zone = engine::GameObject::Find("Zones/PharmacyZone")->GetComponent<MallTrigger>();
+    for (const auto tag : {protoPB::MainMallTag, protoPB::TagNone, static_cast<protoPB::EMallTag>(9)}) {
+        SCOPED_TRACE(tag);
+        zone->mallTag = tag;
+        EXPECT_EQ(zone->getPanelPrefab(), nullptr);
+        Place(-80, 42);
+        Place(-80, 0);
+        EXPECT_EQ(Shop(), nullptr);
+        EXPECT_FALSE(MallTrigger::IsInMall);
+    }
+}
+
+TEST_F(MallSceneTest, LeavingWithAPanelOpenKeepsTheZonesWorkingNextVisit) {
+    Enter();
+    Place(-80, 42);
+    ASSERT_NE(Shop(), nullptr);
+    // The scene ends under the open panel (a restart, say): its close button never ran.
+    Enter(false);
+    EXPECT_EQ(Shop(), nullptr);
+    Place(80, 42);
+    EXPECT_NE(Shop(), nullptr);
+}
+
+TEST_F(MallSceneTest, TheBackButtonLeadsToTheLobbyThroughTheLoadingScene) {
+    Enter();
+    ASSERT_TRUE(ui_.Tap("MainUI/BackBtn"));
+    harness_.Step(kFrame);
+    EXPECT_EQ(Loading::NextSceneName, "Lobby");
+    EXPECT_EQ(ActiveScene(), "Loading");
+    // The shop scene is in no room: leaving it asks the server nothing.
+    harness_.StepFrames(5, kFrame);
+    for (const Package& p : server_.Received()) EXPECT_NE(p.GetCmd(), protoPB::ExitRoom);
+}
+
+}  // namespace
