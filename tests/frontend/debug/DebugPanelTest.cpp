@@ -2,6 +2,7 @@
 #include "frontend/debug/DebugPanel.h"
 
 #include "engine/core/Resources.h"
+#include "engine/platform/LogCapture.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "tests/frontend/shop/ShopTestSupport.h"
 
@@ -141,6 +142,29 @@ TEST_F(DebugPanelTest, F4ShowsAndHidesThePanelWithDeveloperKeysOnly) {
     ui_.PressKey(engine::KeyCode::F4);
     EXPECT_FALSE(panelObj_->activeSelf());
     EXPECT_FALSE(panel_->bShow);
+}
+
+}  // namespace
+
+namespace {
+
+class InitSceneDebugPanelTest : public frontendtest::FrontendTest {};
+
+TEST_F(InitSceneDebugPanelTest, TheEntrySceneHoldsTheBoundPanelHidden) {
+    engine::LogCapture log;
+    ASSERT_TRUE(harness_.LoadScene("Init"));
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.text.find("bad value"), std::string::npos) << line.text;
+    auto* manager = MsgBoxManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->DbgPanel);
+    EXPECT_FALSE(manager->DbgPanel->activeSelf());
+    auto* panel = manager->DbgPanel->GetComponent<DebugPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->propCountField && panel->materialCountField && panel->intValueField &&
+                panel->strValueField);
+    EXPECT_TRUE(panel->materialDropdown && panel->propDropdown && panel->cmdDropdown && panel->sendBtn);
+    EXPECT_TRUE(panel->cmdDropdown->captionText());
 }
 
 }  // namespace

@@ -66,23 +66,33 @@ TEST_F(MallSceneTest, TheAvatarStartsAtTheStartPointWithoutItsMatchRole) {
 TEST_F(MallSceneTest, ThePadWalksTheAvatarAtOneUnitAFrameAtSixtyFrames) {
     Enter();
     const auto start = Position();
-    // Press the pad above its centre: Up, until released.
+    // Press the pad below its centre: Down, until released.
     const engine::Vector2 centre = ui_.CenterOf("MainUI/DirectionPad");
-    ui_.PointerDown(centre + engine::Vector2(0, 60));
+    ui_.PointerDown(centre + engine::Vector2(0, -60));
     harness_.StepFrames(30, kFrame);
-    EXPECT_NEAR(Position().z - start.z, 30.0f, 1.01f);
-    EXPECT_NEAR(role_->transform().eulerAngles().y, 0.0f, 0.01f);
-    ui_.PointerUp(centre + engine::Vector2(0, 60));
+    EXPECT_NEAR(start.z - Position().z, 30.0f, 1.01f);
+    EXPECT_NEAR(role_->transform().eulerAngles().y, 180.0f, 0.01f);
+    EXPECT_TRUE(role_->ani->GetBool("IsMove"));
+    ui_.PointerUp(centre + engine::Vector2(0, -60));
     const auto stopped = Position();
     harness_.StepFrames(10, kFrame);
     EXPECT_EQ(Position(), stopped);
     EXPECT_EQ(role_->curVelocity, engine::Vector3(0));
     EXPECT_FALSE(role_->ani->GetBool("IsMove"));
-    // Facing follows the direction.
-    role_->Move(EDirection::Right);
-    EXPECT_NEAR(role_->transform().eulerAngles().y, 90.0f, 0.01f);
-    EXPECT_TRUE(role_->ani->GetBool("IsMove"));
+    // Facing follows the direction; Stop keeps it.
+    struct Case {
+        EDirection d;
+        float yaw;
+        engine::Vector3 velocity;
+    };
+    for (const Case& c : {Case{EDirection::Up, 0, {0, 0, 1}}, Case{EDirection::Right, 90, {1, 0, 0}},
+                          Case{EDirection::Left, 270, {-1, 0, 0}}}) {
+        role_->Move(c.d);
+        EXPECT_NEAR(role_->transform().eulerAngles().y, c.yaw, 0.01f);
+        EXPECT_EQ(role_->curVelocity, c.velocity);
+    }
     role_->Move(EDirection::Stop);
+    EXPECT_NEAR(role_->transform().eulerAngles().y, 270.0f, 0.01f);
 }
 
 TEST_F(MallSceneTest, TheWalkingSpeedDoesNotDependOnTheFrameRate) {
@@ -97,27 +107,27 @@ TEST_F(MallSceneTest, TheWalkingSpeedDoesNotDependOnTheFrameRate) {
 
 TEST_F(MallSceneTest, AStaticObstacleStopsTheAvatarAndAnotherDirectionFreesIt) {
     Enter();
-    // The fountain stands at z 10..30 across x -10..10.
-    Place(0, -20);
-    Walk(EDirection::Up, 2.0f);
+    // The fountain stands at z -70..-54 across x 42..58; walk down onto it.
+    Place(50, -20);
+    Walk(EDirection::Down, 1.0f);
     const float front = Position().z;
-    EXPECT_LE(front, 10.0f);
-    EXPECT_GT(front, 8.9f);
-    Walk(EDirection::Up, 0.5f);
+    EXPECT_GE(front, -54.0f);
+    EXPECT_LT(front, -52.9f);
+    Walk(EDirection::Down, 0.5f);
     EXPECT_EQ(Position().z, front);
     // A long frame does not carry it through either.
-    Place(0, -20);
-    Walk(EDirection::Up, 1.0f, 0.25f);
-    EXPECT_LE(Position().z, 10.0f);
+    Place(50, -20);
+    Walk(EDirection::Down, 1.0f, 0.25f);
+    EXPECT_GE(Position().z, -54.0f);
     Walk(EDirection::Left, 0.25f);
-    EXPECT_LT(Position().x, -10.0f);
+    EXPECT_LT(Position().x, 40.0f);
 }
 
 TEST_F(MallSceneTest, ZonesOpenTheirPanelOneAtATime) {
     Enter();
     // Into the pharmacy zone from below.
-    Place(-80, 10);
-    Walk(EDirection::Up, 0.3f);
+    Place(-75, -20);
+    Walk(EDirection::Up, 0.5f);
     UINormalMall* shop = Shop();
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->mallType, protoPB::PharmacyTag);
@@ -125,20 +135,20 @@ TEST_F(MallSceneTest, ZonesOpenTheirPanelOneAtATime) {
     EXPECT_EQ(shop->GetComponent<engine::Canvas>()->sortingOrder(), MallTrigger::PanelSortingOrder);
     EXPECT_TRUE(MallTrigger::IsInMall);
     // On into the crafting zone while it is open: nothing.
-    Place(0, 52);
+    Place(0, 25);
     EXPECT_EQ(Crafting(), nullptr);
     // Closing it does not open the zone the avatar stands in; entering again does.
     shop->closeBtn->Press();
     harness_.StepFrames(3, kFrame);
     EXPECT_EQ(Shop(), nullptr);
     EXPECT_EQ(Crafting(), nullptr);
-    Place(0, 20);
-    Place(0, 52);
+    Place(0, -20);
+    Place(0, 25);
     ASSERT_NE(Crafting(), nullptr);
     EXPECT_EQ(Crafting()->mallType, protoPB::MakePropTag);
     // The weapon page is a shop panel too.
     Crafting()->closeBtn->Press();
-    Place(80, 42);
+    Place(75, 15);
     ASSERT_NE(Shop(), nullptr);
     EXPECT_EQ(Shop()->mallType, protoPB::WeaponTag);
 }
@@ -150,8 +160,8 @@ TEST_F(MallSceneTest, PagesWithoutAPanelOpenNothing) {
         SCOPED_TRACE(tag);
         zone->mallTag = tag;
         EXPECT_EQ(zone->getPanelPrefab(), nullptr);
-        Place(-80, 42);
-        Place(-80, 0);
+        Place(-75, 15);
+        Place(-75, -30);
         EXPECT_EQ(Shop(), nullptr);
         EXPECT_FALSE(MallTrigger::IsInMall);
     }
@@ -159,12 +169,12 @@ TEST_F(MallSceneTest, PagesWithoutAPanelOpenNothing) {
 
 TEST_F(MallSceneTest, LeavingWithAPanelOpenKeepsTheZonesWorkingNextVisit) {
     Enter();
-    Place(-80, 42);
+    Place(-75, 15);
     ASSERT_NE(Shop(), nullptr);
     // The scene ends under the open panel (a restart, say): its close button never ran.
     Enter(false);
     EXPECT_EQ(Shop(), nullptr);
-    Place(80, 42);
+    Place(75, 15);
     EXPECT_NE(Shop(), nullptr);
 }
 
