@@ -44,6 +44,11 @@
 namespace {
 
 constexpr int kSkip = 77;
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "FAIL: %s\n", why.c_str());
+    return 1;
+}
 constexpr int kHeight = 720;
 
 // The persistent root of boxes, notices, toasts and the debug panel.
@@ -179,7 +184,7 @@ class ShopDriver final : public engine::Component {
                     });
                 break;
             case 7:
-                if (Avatar()->transform().position().z <= 0.0f)
+                if (Avatar()->transform().position().z <= -15.0f)
                     Next([this] {
                         Release();
                         Press(Pad() + engine::Vector2(80, 0));
@@ -254,7 +259,8 @@ class ShopDriver final : public engine::Component {
     static LocalRole* Avatar() { return engine::GameObject::FindObjectOfType<LocalRole>(); }
     static engine::Vector2 Pad() {
         auto* pad = engine::GameObject::Find("MainUI/DirectionPad");
-        return pad != nullptr ? CentreOf(*pad->GetComponent<engine::RectTransform>()) : engine::Vector2(0, 0);
+        auto* rect = pad != nullptr ? pad->GetComponent<engine::RectTransform>() : nullptr;
+        return rect != nullptr ? CentreOf(*rect) : engine::Vector2(0, 0);
     }
     static std::string Toast() {
         auto* toast = engine::GameObject::FindObjectOfType<GetPropMsgBox>();
@@ -322,8 +328,10 @@ int Run(const std::filesystem::path& out) {
     engine::GameObject* boxes = engine::Object::Instantiate(*root);
     engine::GameObject* debug = engine::Object::Instantiate(
         engine::Resources::Load<engine::Template>("Prefab/UI/DebugPanel"), &boxes->transform());
+    auto* manager = boxes != nullptr ? boxes->GetComponent<MsgBoxManager>() : nullptr;
+    if (debug == nullptr || manager == nullptr) return Fail("no box root or debug panel");
     debug->SetActive(false);
-    boxes->GetComponent<MsgBoxManager>()->DbgPanel = debug;
+    manager->DbgPanel = debug;
     engine::GameObject& hub = engine::GameObject::Create("Client");
     Client& client = hub.AddComponent<Client>();
     client.discoverOnStart = false;

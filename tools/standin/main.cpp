@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     options.port = 9001;
     std::uint16_t httpPort = 8080;
     bool maintenance = false;
+    std::string accountsFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--reject-version") {
             options.rejectVersion = true;
         } else if (arg == "--accounts" && i + 1 < argc) {
-            options.accountsFile = argv[++i];
+            accountsFile = argv[++i];
         } else if (arg == "--maintenance") {
             maintenance = true;
         } else {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     }
     try {
         StandinServer server(options);
+        if (!accountsFile.empty()) server.KeepAccountsIn(accountsFile);
         StandinHttp http(httpPort);
         http.SetGameServer("127.0.0.1", server.Port());
         http.SetMaintenance(maintenance);

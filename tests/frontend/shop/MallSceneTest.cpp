@@ -132,7 +132,9 @@ TEST_F(MallSceneTest, ZonesOpenTheirPanelOneAtATime) {
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->mallType, protoPB::PharmacyTag);
     EXPECT_EQ(shop->transform().parent(), &engine::GameObject::Find("mall/UIPanels")->transform());
-    EXPECT_EQ(shop->GetComponent<engine::Canvas>()->sortingOrder(), MallTrigger::PanelSortingOrder);
+    auto* canvas = shop->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->sortingOrder(), MallTrigger::PanelSortingOrder);
     EXPECT_TRUE(MallTrigger::IsInMall);
     // On into the crafting zone while it is open: nothing.
     Place(0, 25);

@@ -114,9 +114,9 @@ TEST_F(PropMakePanelTest, ASuccessfulCraftUpdatesTheBagAndShowsTheToast) {
     CraftAndWait();
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].count(), 3);
-    EXPECT_EQ(Role().Props().Find(protoPB::FuYellowFire)->count(), 3);
-    EXPECT_EQ(Role().Materials().Find(protoPB::YellowPaper)->count(), 1);
-    EXPECT_EQ(Role().Materials().Find(protoPB::Cinnabar)->count(), 1);
+    EXPECT_EQ(PropCount(protoPB::FuYellowFire), 3);
+    EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 1);
+    EXPECT_EQ(MaterialCount(protoPB::Cinnabar), 1);
     EXPECT_EQ(make_->countSlider->maxValue(), 0);
     EXPECT_FALSE(make_->makeBtn->interactable());
     EXPECT_TRUE(Cells(make_->materialContent).empty());
@@ -137,7 +137,7 @@ TEST_F(PropMakePanelTest, ARefusalIsLoggedAndShownAndChangesNothing) {
     harness_.Step();
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "MakeProp Res:SE_MaterialNotEnough"));
     EXPECT_EQ(RedNotices(), (std::vector<std::string>{"合成失败"}));
-    EXPECT_EQ(Role().Materials().Find(protoPB::YellowPaper)->count(), 7);
+    EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 7);
     EXPECT_EQ(make_->countSlider->value(), 3);
     EXPECT_TRUE(make_->makeBtn->interactable());
     EXPECT_EQ(Toast(), "");
@@ -152,8 +152,8 @@ TEST_F(PropMakePanelTest, ASuccessForAPropWithoutARecipeAddsItAndGoesOn) {
     const std::string bytes = res.SerializeAsString();
     server_.SendToClient(Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     Settle();
-    EXPECT_EQ(Role().Props().Find(protoPB::Shoes)->count(), 2);
-    EXPECT_EQ(Role().Materials().Find(protoPB::YellowPaper)->count(), 7);
+    EXPECT_EQ(PropCount(protoPB::Shoes), 2);
+    EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 7);
     EXPECT_NE(Toast().find(" × 2"), std::string::npos);
 }
 

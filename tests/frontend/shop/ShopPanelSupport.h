@@ -58,6 +58,16 @@ class ShopPanelTest : public ShopSession {
         return toast != nullptr && toast->ContentLab ? toast->ContentLab->text() : std::string();
     }
 
+    // The profile's count of a prop or material, -1 without an entry.
+    static int PropCount(int type) {
+        const auto* item = Global::Instance().RoleInfo->Props().Find(type);
+        return item != nullptr ? item->count() : -1;
+    }
+    static int MaterialCount(int type) {
+        const auto* item = Global::Instance().RoleInfo->Materials().Find(type);
+        return item != nullptr ? item->count() : -1;
+    }
+
     // Steps until the stand-in has answered everything the client sent.
     void Settle() {
         harness_.StepUntil([] { return false; }, 20);

@@ -17,17 +17,12 @@ namespace shoptest {
 // and the persistent box root and a sound manager.
 class ShopSession : public frontendtest::FrontendTest {
   protected:
-    ShopSession() : server_(ServerOptions()) {
+    ShopSession() {
+        server_.SetShopTables(Tables());
         Global::Instance().SetConfigReader(Tables());
         Global::Instance().InitGlobalData();
     }
     ~ShopSession() override { Global::Instance().SetConfigReader(ConfigStore::Reader()); }
-
-    static StandinServer::Options ServerOptions() {
-        StandinServer::Options options;
-        options.tables = Tables();
-        return options;
-    }
 
     // Logs in as a new player of the stand-in with this profile; the client's
     // copy of the profile is the stand-in's.

@@ -172,12 +172,12 @@ class StandinAccountsFileTest : public testing::Test {
 }  // namespace
 
 TEST_F(StandinAccountsFileTest, APurchaseOutlivesARestart) {
-    StandinServer::Options options;
-    options.tables = Tables();
-    options.accountsFile = (dir_.Path() / "accounts").string();
+    const std::string file = (dir_.Path() / "accounts").string();
     std::string cookie;
     {
-        StandinServer server(options);
+        StandinServer server;
+        server.SetShopTables(Tables());
+        server.KeepAccountsIn(file);
         cookie = server.AddPlayer("abc");
         const auto before = Login(server, cookie, [&](BrindleNet& net, PackageQueue& queue) {
             Send(net, protoPB::MallRequest, Buy(protoPB::PharmacyTag, 1, 2));
@@ -196,7 +196,8 @@ TEST_F(StandinAccountsFileTest, APurchaseOutlivesARestart) {
         ASSERT_TRUE(again);
         EXPECT_EQ(again->coin(), before->coin() - 60);
     }
-    StandinServer restarted(options);
+    StandinServer restarted;
+    restarted.KeepAccountsIn(file);
     const auto after = Login(restarted, cookie);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->coin(), 1000 - 60);

@@ -108,7 +108,7 @@ TEST_F(UINormalMallTest, ABuyWithEnoughCoinsUpdatesCoinsBagAndShowsTheToast) {
     EXPECT_EQ(sent[0].produceid(), 1);
     EXPECT_EQ(sent[0].count(), 2);
     EXPECT_EQ(Role().Coin(), 40);
-    EXPECT_EQ(Role().Props().Find(protoPB::ZhiXueCao)->count(), 2);
+    EXPECT_EQ(PropCount(protoPB::ZhiXueCao), 2);
     EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 40");
     const auto bag = Cells(mall_->bagContent);
     ASSERT_EQ(bag.size(), 3u);
@@ -183,7 +183,7 @@ TEST_F(UINormalMallTest, RepliesThatChangeNothing) {
     // A material product: no change to bag or coins, but the list is rebuilt and the toast shown.
     Reply(protoPB::SE_NoneErr, protoPB::PharmacyTag, 5, 3);
     EXPECT_EQ(Role().Coin(), 100);
-    EXPECT_EQ(Role().Materials().Find(protoPB::YellowPaper), nullptr);
+    EXPECT_EQ(MaterialCount(protoPB::YellowPaper), -1);
     EXPECT_EQ(Toast(), "获得 黄纸 × 3");
     EXPECT_EQ(Cells(mall_->bagContent).size(), 2u);
 }

@@ -104,12 +104,13 @@ struct StandinServer::Impl {
     StandinWorld world;  // under `mutex`
     std::vector<std::unique_ptr<StandinFeature>> features;
     std::unique_ptr<StandinAccountsFile> accounts;  // under `mutex`
+    ConfigReader shopTables;                        // under `mutex`
 
     Impl() {
         features.push_back(std::make_unique<StandinAccounts>([this] { return options.rejectVersion; }));
         features.push_back(std::make_unique<StandinLobby>());
         features.push_back(std::make_unique<StandinShop>(
-            [this] { return options.tables ? options.tables : ConfigStore::Reader(); }));
+            [this] { return shopTables ? shopTables : ConfigStore::Reader(); }));
     }
 
     void Accept() {
@@ -182,11 +183,6 @@ struct StandinServer::Impl {
 
 StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    if (!options.accountsFile.empty()) {
-        impl_->accounts = std::make_unique<StandinAccountsFile>(options.accountsFile);
-        impl_->world.players = impl_->accounts->Load();
-        impl_->accounts->Save(impl_->world.players);
-    }
     standin::ListenOnLoopback(impl_->acceptor, options.port);
     impl_->Accept();
     impl_->worker = std::thread([this] { impl_->io.run(); });
@@ -261,6 +257,18 @@ std::optional<Package> StandinServer::WaitForReceived(std::int16_t cmd, std::chr
 bool StandinServer::WaitForReceivedCount(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(impl_->mutex);
     return impl_->changed.wait_for(lock, timeout, [&] { return impl_->received.size() >= count; });
+}
+
+void StandinServer::SetShopTables(ConfigReader tables) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->shopTables = std::move(tables);
+}
+
+void StandinServer::KeepAccountsIn(const std::string& file) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->accounts = std::make_unique<StandinAccountsFile>(file);
+    impl_->world.players = impl_->accounts->Load();
+    impl_->accounts->Save(impl_->world.players);
 }
 
 std::string StandinServer::AddPlayer(const std::string& name) {

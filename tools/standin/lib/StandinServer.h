@@ -23,10 +23,6 @@ class StandinServer {
         std::uint16_t port = 0;  // 0 picks a free port
         bool rejectVersion = false;
         bool autoReply = true;  // off: only record, answer nothing
-        // Where the shop's tables come from; empty: the shipped ones.
-        ConfigReader tables;
-        // Keeps the players in this file across restarts; empty: in memory only.
-        std::string accountsFile;
     };
 
     explicit StandinServer(Options options);
@@ -53,6 +49,13 @@ class StandinServer {
     // The first package under `cmd` not yet taken by an earlier call.
     std::optional<Package> WaitForReceived(std::int16_t cmd, std::chrono::milliseconds timeout);
     bool WaitForReceivedCount(std::size_t count, std::chrono::milliseconds timeout) const;
+
+    // Where the shop's tables come from (read at the first shop request); by
+    // default the shipped ones.
+    void SetShopTables(ConfigReader tables);
+    // Keeps the players in this file from now on, across restarts: the players
+    // it holds replace those in memory, and every change is written back.
+    void KeepAccountsIn(const std::string& file);
 
     // Registered cookies, so tests can log in without registering.
     std::string AddPlayer(const std::string& name);
