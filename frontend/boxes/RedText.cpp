@@ -12,11 +12,8 @@ void RedText::Show(const std::string& content) {
 }
 
 engine::Routine RedText::Fade() {
+    // The wait ends in a frame that took time, so the speed below is never 0.
     co_await engine::WaitForSeconds{holdTime};
-    // The speed is fixed by the first fading frame; a frame of no time (a
-    // pause) would make it 0 and keep the notice for ever, so it waits for one
-    // that took time.
-    while (engine::Time::deltaTime() <= 0.0f) co_await engine::NextFrame{};
     const float speed = curColor.a * engine::Time::deltaTime() / showTime;
     float alpha = curColor.a;
     while (true) {

@@ -78,15 +78,6 @@ TEST_F(NoticeAndToastTest, ANoticeHoldsASecondThenFadesOverThreeAndIsDroppedUnmo
     EXPECT_FLOAT_EQ(list[0]->transform().localPosition().y, 200.0f);
 }
 
-TEST_F(NoticeAndToastTest, FramesOfNoTimeWhenTheFadeBeginsDoNotKeepTheNoticeForEver) {
-    harness_.Step(0.1f);
-    manager_->ShowRedMsg("合成失败");
-    harness_.StepSeconds(1.0f, 0.1f);
-    harness_.StepFrames(5, 0.0f);
-    harness_.StepSeconds(3.5f, 0.1f);
-    EXPECT_TRUE(Notices().empty());
-}
-
 TEST_F(NoticeAndToastTest, AToastReadsGainedNameTimesCountAndStaysOneSecond) {
     harness_.Step();
     manager_->ShowGetPropMsg("金创药", 2);

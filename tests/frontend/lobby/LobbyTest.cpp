@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "frontend/boxes/MsgBox.h"
 #include "frontend/items/InfoItem.h"
 #include "frontend/loading/Loading.h"
@@ -387,6 +388,14 @@ TEST_F(LobbyTest, TheRightPanelsSwitchAndTheShopButtonLeadsToTheShopScene) {
     };
     auto* label = run_->ui.Find<engine::Text>("LobbyUI/LeftMenu/BtnMall/Label");
     ASSERT_NE(label, nullptr);
+    // Cells a third of the list wide, the template's shape kept, spaced by 0.35 and 0.3 of a cell.
+    auto* grid = lobby_->contentTrans->GetComponent<engine::GridLayoutGroup>();
+    ASSERT_NE(grid, nullptr);
+    const float w = lobby_->contentTrans->rect().width / 3.0f;
+    EXPECT_FLOAT_EQ(grid->cellSize().x, w);
+    EXPECT_FLOAT_EQ(grid->cellSize().y, w / 2.5f);  // the entry template is 300 x 120
+    EXPECT_FLOAT_EQ(grid->spacing().x, 0.35f * w);
+    EXPECT_FLOAT_EQ(grid->spacing().y, 0.3f * w / 2.5f);
     EXPECT_TRUE(active("LobbyUI/Right/RoomList"));
     EXPECT_FALSE(active("LobbyUI/Right/MallPanel"));
     ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnMall"));
