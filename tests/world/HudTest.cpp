@@ -134,11 +134,12 @@ TEST_F(PadTest, QuadrantsSendDiagonalsUpOrDownAndTheCentreUp) {
     const struct {
         float dx, dy;
         EDirection d;
-    } cases[] = {{10, 10, EDirection::Up},    {10, -10, EDirection::Down},  {10, -9, EDirection::Right},
-                 {0, 0, EDirection::Up},      {-10, 9, EDirection::Left},   {-10, 10, EDirection::Up},
+    } cases[] = {{10, 10, EDirection::Up},     {10, -10, EDirection::Down}, {10, -9, EDirection::Right},
+                 {0, 0, EDirection::Up},       {-10, 9, EDirection::Left},  {-10, 10, EDirection::Up},
                  {-10, -10, EDirection::Down}, {9, 10, EDirection::Up},     {200, 1, EDirection::Right}};
     for (const auto& c : cases) {
-        EXPECT_EQ(pad_->GetDirection(pad_->Centre() + engine::Vector2(c.dx, c.dy)), c.d) << c.dx << "," << c.dy;
+        EXPECT_EQ(pad_->GetDirection(pad_->Centre() + engine::Vector2(c.dx, c.dy)), c.d)
+            << c.dx << "," << c.dy;
     }
 }
 
@@ -155,7 +156,8 @@ TEST_F(PadTest, PressDragAndReleaseReportEachChangeOnceAndTheKnobStaysWithinReac
     EXPECT_NEAR(knob.x - pad_->Centre().x, 128.0f, 0.01f);
     EXPECT_NEAR(knob.y - pad_->Centre().y, 0.0f, 0.01f);
     pad_->OnPointerUp(e);
-    EXPECT_EQ(got_, (std::vector<EDirection>{EDirection::Right, EDirection::Up, EDirection::Right, EDirection::Stop}));
+    EXPECT_EQ(got_, (std::vector<EDirection>{EDirection::Right, EDirection::Up, EDirection::Right,
+                                             EDirection::Stop}));
     EXPECT_NEAR(pad_->followerTran->position().x, pad_->Centre().x, 0.01f);
     // A second press the same way reports again.
     e = At(60, 5);

@@ -127,8 +127,11 @@ TEST_F(LocalMoveTest, EachDirectionFacesItsWayAndStopKeepsTheFacing) {
     const struct {
         EDirection d;
         float yaw;
-    } cases[] = {{EDirection::Up, 0.0f}, {EDirection::Right, 90.0f}, {EDirection::Down, 180.0f},
-                 {EDirection::Left, 270.0f}, {EDirection::Stop, 270.0f}};
+    } cases[] = {{EDirection::Up, 0.0f},
+                 {EDirection::Right, 90.0f},
+                 {EDirection::Down, 180.0f},
+                 {EDirection::Left, 270.0f},
+                 {EDirection::Stop, 270.0f}};
     for (const auto& c : cases) {
         me.SetDirection(c.d);
         EXPECT_NEAR(me.transform().eulerAngles().y, c.yaw, 1e-3) << static_cast<int>(c.d);
