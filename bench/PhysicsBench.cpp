@@ -1,5 +1,6 @@
 // One fixed step with 1,000 moving trigger boxes among 2,000 static boxes,
-// and 1,000 box casts against 2,000 boxes.
+// and 1,000 box casts against 2,000 boxes; each also with turned boxes (any
+// angle about the vertical axis, the costly case).
 #include <random>
 #include <vector>
 
@@ -18,7 +19,7 @@ using engine::Vector3;
 constexpr float kArena = 1000.0f;  // a square map, 1000 units wide
 
 struct Arena {
-    Arena() : world(engine::PhysicsWorld::Install(harness.engine())) {
+    explicit Arena(bool turned = false) : world(engine::PhysicsWorld::Install(harness.engine())) {
         engine::Log::SetConsole(false);
         std::uniform_real_distribution<float> pos(-kArena * 0.5f, kArena * 0.5f);
         std::uniform_real_distribution<float> size(2.0f, 20.0f);
@@ -26,6 +27,7 @@ struct Arena {
             auto& go = engine::GameObject::Create("static");
             go.SetLayer(engine::LayerMask::NameToLayer("Static"));
             go.transform().SetPosition(Vector3(pos(rng), 0.0f, pos(rng)));
+            if (turned) go.transform().SetRotation(engine::Euler(0.0f, yaw(rng), 0.0f));
             go.AddComponent<engine::BoxCollider>().SetSize(Vector3(size(rng), 16.0f, size(rng)));
         }
     }
@@ -43,12 +45,13 @@ struct Arena {
     }
 
     std::mt19937 rng{42};
+    std::uniform_real_distribution<float> yaw{0.0f, 360.0f};
     engine::TestHarness harness;
     engine::PhysicsWorld& world;
     std::vector<engine::Transform*> movers;
 };
 
-void BM_FixedStep1000MovingTriggersAmong2000Static(benchmark::State& state) {
+void FixedStep(benchmark::State& state, bool turned) {
     Arena arena;
     arena.AddMovers(1000);
     arena.world.Simulate();
@@ -57,16 +60,26 @@ void BM_FixedStep1000MovingTriggersAmong2000Static(benchmark::State& state) {
         state.PauseTiming();
         for (engine::Transform* t : arena.movers) {
             t->SetPosition(t->position() + Vector3(step(arena.rng), 0.0f, step(arena.rng)));
+            if (turned) t->SetRotation(engine::Euler(0.0f, arena.yaw(arena.rng), 0.0f));
         }
         state.ResumeTiming();
         arena.world.Simulate();
     }
     state.counters["pairs"] = static_cast<double>(arena.world.pairCount());
 }
+
+void BM_FixedStep1000MovingTriggersAmong2000Static(benchmark::State& state) {
+    FixedStep(state, false);
+}
 BENCHMARK(BM_FixedStep1000MovingTriggersAmong2000Static)->Unit(benchmark::kMicrosecond);
 
-void BM_1000BoxCastsAgainst2000Boxes(benchmark::State& state) {
-    Arena arena;
+void BM_FixedStep1000MovingTurnedTriggersAmong2000Static(benchmark::State& state) {
+    FixedStep(state, true);
+}
+BENCHMARK(BM_FixedStep1000MovingTurnedTriggersAmong2000Static)->Unit(benchmark::kMicrosecond);
+
+void Casts(benchmark::State& state, bool turned) {
+    Arena arena(turned);
     arena.world.SyncTransforms();
     std::uniform_real_distribution<float> pos(-kArena * 0.5f, kArena * 0.5f);
     std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
@@ -95,7 +108,16 @@ void BM_1000BoxCastsAgainst2000Boxes(benchmark::State& state) {
     }
     state.counters["hits"] = hits;
 }
+
+void BM_1000BoxCastsAgainst2000Boxes(benchmark::State& state) {
+    Casts(state, false);
+}
 BENCHMARK(BM_1000BoxCastsAgainst2000Boxes)->Unit(benchmark::kMicrosecond);
+
+void BM_1000BoxCastsAgainst2000TurnedBoxes(benchmark::State& state) {
+    Casts(state, true);
+}
+BENCHMARK(BM_1000BoxCastsAgainst2000TurnedBoxes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

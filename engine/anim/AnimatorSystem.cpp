@@ -35,7 +35,8 @@ void AnimatorSystem::OnAnimate(float dt) {
     std::vector<Handle<Animator>> list(animators_.begin(), animators_.end());
     for (auto& h : list) {
         Animator* a = h.Get();
-        if (a != nullptr && a->system_ == this) a->Tick(dt);
+        // One made during this frame ticks from the next, after its object's Starts.
+        if (a != nullptr && a->system_ == this && a->started()) a->Tick(dt);
     }
 }
 

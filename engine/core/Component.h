@@ -21,8 +21,9 @@ class Collider;  // defined by the physics module
 //   object is active in the hierarchy (else at its first activation);
 // - OnEnable / OnDisable: each time the component becomes live or stops
 //   being live (enabled and its object active in the hierarchy);
-// - Start: once, in the Start phase of the first frame in which it is live,
-//   before its first Update (so a creator can set fields after creation);
+// - Start: once, after the creating call has returned and before any other
+//   callback reaches it (FixedUpdate, trigger events, animator callbacks,
+//   Update), so a creator can set fields after creation;
 // - Update, LateUpdate, FixedUpdate: only while live and started;
 // - OnDestroy: once, when it or its object is destroyed (if it was awoken).
 // An exception from any hook is logged at error level and the frame goes on.
@@ -41,6 +42,8 @@ class Component : public Object {
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Start has run.
+    bool started() const { return started_; }
 
     template <class T>
     T* GetComponent() const;

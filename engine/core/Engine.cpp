@@ -108,6 +108,7 @@ void Engine::RunFixedSteps(float dt) {
     while (fixedAccumulator_ + kTimeSlack >= step) {
         fixedAccumulator_ -= step;
         fixedTime_ += step;
+        RunStarts();
         inFixed_ = true;
         RunTick(&Component::FixedUpdate);
         NotifyModules([step](EngineModule& m) { m.OnFixedStep(static_cast<float>(step)); });
@@ -122,11 +123,19 @@ void Engine::RunStarts() {
         Component* c = startQueue_[i].Get();
         if (c == nullptr) continue;
         c->startQueued_ = false;
-        if (c->started_ || !c->live_) continue;
-        c->started_ = true;
-        CallHook(*c, &Component::Start);
+        StartNow(*c);
     }
     startQueue_.clear();
+}
+
+void Engine::StartNow(Component& c) {
+    if (c.started_ || !c.live_ || !c.IsAlive()) return;
+    c.started_ = true;
+    // Starts run outside the fixed step, as they do in the Start phase.
+    const bool wasFixed = inFixed_;
+    inFixed_ = false;
+    CallHook(c, &Component::Start);
+    inFixed_ = wasFixed;
 }
 
 void Engine::RunTick(void (Component::*hook)()) {

@@ -29,23 +29,27 @@ class Template;
 //  1. time: frameCount += 1, deltaTime = dt, time += dt;
 //  2. input: modules' OnInput;
 //  3. fixed steps, as many as the accumulated time allows (fixedDeltaTime,
-//     default 0.02 s): components' FixedUpdate, then modules' OnFixedStep
-//     (physics trigger events); deltaTime reads fixedDeltaTime meanwhile;
+//     default 0.02 s), each: pending Starts, components' FixedUpdate, then
+//     modules' OnFixedStep (physics trigger events); deltaTime and time read
+//     the fixed step meanwhile, frameDeltaTime and frameTime the frame's;
 //  4. Start of every live component not yet started (including those
 //     created by another Start);
 //  5. Update, by ExecutionOrder (lower first, default 0), then by when the
 //     component was added;
 //  6. timers (Invoke / InvokeRepeating) that are due, by due time;
 //  7. routines whose wait is over;
-//  8. animators: modules' OnAnimate;
+//  8. animators: modules' OnAnimate (animators that have not started wait);
 //  9. LateUpdate, ordered as Update;
 // 10. end of frame: due delayed destroys, then end-of-frame destroys, then
 //     a requested scene change (or a background load's progress/activation);
 // 11. drawing: modules' OnDraw.
-// Components created during a frame get Start in the next Start phase, so
-// their first Update is in the next frame. Every callback, timer and
-// routine step is isolated: an exception is logged at error level with its
-// text, and the frame goes on.
+// No callback reaches a component before its Start: one created before or
+// during the fixed steps starts at the head of the next fixed step (or in
+// phase 4), one created in phases 4-9 starts in the next frame, before its
+// first FixedUpdate, trigger event, Update or animator tick; a trigger
+// event reaching a component added earlier in the same step starts it
+// first. Every callback, timer and routine step is isolated: an exception
+// is logged at error level with its text, and the frame goes on.
 class Engine {
   public:
     Engine();
@@ -85,13 +89,19 @@ class Engine {
     // Time state (also through engine::Time).
     float deltaTime() const { return inFixed_ ? fixedDeltaTime_ : deltaTime_; }
     double timeAsDouble() const { return inFixed_ ? fixedTime_ : time_; }
-    // Game time of the frame, also during fixed steps (timers and routines run on it).
+    // Game time and length of the frame, also during fixed steps (timers and
+    // routines run on it; a routine started by a trigger event steps on it).
     double frameTime() const { return time_; }
+    float frameDeltaTime() const { return deltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void SetFixedDeltaTime(float dt);
     std::int64_t frameCount() const { return frameCount_; }
     double realtimeSinceStartup() const;
     bool inFixedStep() const { return inFixed_; }
+
+    // Runs c's Start now when it is live and has not started (the physics
+    // world calls it before the first trigger event a component hears).
+    void StartNow(Component& c);
 
     // Runs fn, logging an exception at error level instead of letting it out.
     // Returns false when fn threw.

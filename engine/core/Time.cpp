@@ -18,6 +18,16 @@ double Time::timeAsDouble() {
     return e != nullptr ? e->timeAsDouble() : 0.0;
 }
 
+float Time::frameDeltaTime() {
+    const Engine* e = Engine::Current();
+    return e != nullptr ? e->frameDeltaTime() : 0.0f;
+}
+
+double Time::frameTime() {
+    const Engine* e = Engine::Current();
+    return e != nullptr ? e->frameTime() : 0.0;
+}
+
 float Time::fixedDeltaTime() {
     const Engine* e = Engine::Current();
     return e != nullptr ? e->fixedDeltaTime() : 0.02f;

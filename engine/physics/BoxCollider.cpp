@@ -15,11 +15,11 @@ void BoxCollider::SetSize(const Vector3& s) {
     MarkShapeChanged();
 }
 
-Bounds BoxCollider::bounds() const {
+OrientedBox BoxCollider::worldBox() const {
     const Transform& t = transform();
     const Vector3 scale = t.lossyScale();
     // A negative scale mirrors the box; it must not turn it inside out.
-    return {t.position() + center_ * scale, glm::abs(size_ * scale) * 0.5f};
+    return OrientedBox::Make(t.TransformPoint(center_), glm::abs(size_ * scale) * 0.5f, t.rotation());
 }
 
 void BoxCollider::Register() {

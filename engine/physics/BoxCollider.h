@@ -5,9 +5,9 @@
 
 namespace engine {
 
-// An axis-aligned box: local centre and size, scaled by the object's world
-// scale. The object's rotation is ignored; the box stays aligned with the
-// world axes.
+// A box with a local centre and size: scaled by the object's world scale,
+// turned with the object (the centre offset too) and placed at its world
+// position.
 class BoxCollider final : public Collider {
   public:
     const Vector3& center() const { return center_; }
@@ -15,7 +15,7 @@ class BoxCollider final : public Collider {
     const Vector3& size() const { return size_; }
     void SetSize(const Vector3& s);
 
-    Bounds bounds() const override;
+    OrientedBox worldBox() const override;
 
     // Makes "BoxCollider" known to layouts.
     static void Register();

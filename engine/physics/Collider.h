@@ -4,13 +4,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/OrientedBox.h"
 
 namespace engine {
 
 class PhysicsWorld;
 
 // Base of the shapes the physics world knows. A collider takes part in
-// trigger pairs and casts while it is live (enabled, object active).
+// trigger pairs and casts while it is live (enabled, object active). It
+// belongs to the body of the nearest PhysicsBody on its object or above it,
+// or else to its own object; colliders of one body never pair.
 class Collider : public Component {
   public:
     ~Collider() override;
@@ -19,8 +22,12 @@ class Collider : public Component {
     // every collider it overlaps.
     bool isTrigger = false;
 
-    // World-space box, derived from the transform on each call.
-    virtual Bounds bounds() const = 0;
+    // World-space box, turned with the object, derived from the transform
+    // on each call.
+    virtual OrientedBox worldBox() const = 0;
+    // The axis-aligned box holding worldBox (the same box when the object is
+    // unturned or turned by multiples of 90 degrees).
+    Bounds bounds() const { return worldBox().Enclosing(); }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -14,10 +14,12 @@ class Physics {
     static bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                         RaycastHit& hit, float maxDistance = PhysicsWorld::kUnlimited,
                         std::uint32_t layerMask = PhysicsWorld::kAllLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                        const GameObject* ignoreBodyOf = nullptr);
     static std::vector<Collider*> OverlapBox(
         const Vector3& center, const Vector3& halfExtents, std::uint32_t layerMask = PhysicsWorld::kAllLayers,
-        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide,
+        const GameObject* ignoreBodyOf = nullptr);
     static void SyncTransforms();
 };
 

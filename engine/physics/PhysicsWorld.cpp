@@ -5,7 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsBody.h"
 
 namespace engine {
 namespace {
@@ -30,6 +32,11 @@ void Tell(GameObject& go, Collider& other, bool enter) {
         Component* c = h.Get();
         if (c == nullptr || !c->enabled()) continue;
         if (!otherHandle || !go.activeInHierarchy()) return;
+        // A component added by an earlier callback of this step starts first.
+        if (!c->started()) {
+            if (Engine* e = Engine::Current()) e->StartNow(*c);
+            if (!h || !otherHandle || !go.activeInHierarchy() || !c->enabled()) continue;
+        }
         Engine::Guarded([&] {
             if (enter) {
                 c->OnTriggerEnter(other);
@@ -51,6 +58,7 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld& PhysicsWorld::Install(Engine& engine) {
     if (auto* w = engine.GetModule<PhysicsWorld>()) return *w;
     BoxCollider::Register();
+    PhysicsBody::Register();
     return engine.AddModule<PhysicsWorld>();
 }
 
@@ -106,11 +114,16 @@ void PhysicsWorld::SyncTransforms() {
     syncedStep_ = steps_;
     dirty_ = false;
     boxes_.resize(entries_.size());
+    shapes_.resize(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Bounds b = entries_[i].collider->bounds();
+        Entry& entry = entries_[i];
+        OrientedBox shape = entry.collider->worldBox();
         // A box with a broken transform must not poison the tree.
-        if (!Finite(b.center) || !Finite(b.extents)) b = {Vector3(kUnlimited), Vector3(0.0f)};
-        boxes_[i] = b;
+        if (!Finite(shape.center) || !Finite(shape.extents)) shape = {Vector3(kUnlimited), Vector3(0.0f)};
+        shapes_[i] = shape;
+        boxes_[i] = shape.Enclosing();
+        // Parents may change at any time; the body is looked up anew.
+        entry.body = BodyOf(entry.collider->gameObject()).GetInstanceID();
     }
     // A refitted tree stays correct but loosens as things move; rebuild now
     // and then to keep queries cheap.
@@ -134,7 +147,9 @@ void PhysicsWorld::FindPairs(std::vector<Pair>& out) {
             const Entry& ej = entries_[j];
             // Two triggers find each other; keep one of the two finds.
             if (ej.collider->isTrigger && j < i) return;
-            if (&ei.collider->gameObject() == &ej.collider->gameObject()) return;
+            if (ei.body == ej.body) return;
+            // The trees hold the boxes around turned colliders; turned ones need the exact test.
+            if ((!shapes_[i].aligned || !shapes_[j].aligned) && !shapes_[i].Intersects(shapes_[j])) return;
             const bool iFirst = ei.id < ej.id;
             const Entry& lo = iFirst ? ei : ej;
             const Entry& hi = iFirst ? ej : ei;
@@ -205,9 +220,33 @@ void PhysicsWorld::DeliverExit(const Pair& p) {
     if (p.a && p.b) Tell(b->gameObject(), *a, false);
 }
 
+InstanceId PhysicsWorld::BodyId(const GameObject* go) const {
+    return go != nullptr ? BodyOf(*go).GetInstanceID() : 0;
+}
+
+const GameObject& PhysicsWorld::BodyOf(const GameObject& go) const {
+    if (bodies_.empty()) return go;
+    for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
+        if (bodies_.contains(t->gameObject().GetInstanceID())) return t->gameObject();
+    }
+    return go;
+}
+
+void PhysicsWorld::AddBody(const GameObject& go) {
+    ++bodies_[go.GetInstanceID()];
+    MarkDirty();
+}
+
+void PhysicsWorld::RemoveBody(const GameObject& go) {
+    const auto it = bodies_.find(go.GetInstanceID());
+    if (it == bodies_.end()) return;
+    if (--it->second <= 0) bodies_.erase(it);
+    MarkDirty();
+}
+
 bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                            RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
-                           QueryTriggerInteraction triggers) {
+                           QueryTriggerInteraction triggers, const GameObject* ignoreBodyOf) {
     hit = RaycastHit{};
     const Vector3 dir = Normalize(direction);
     if (!Finite(center) || !Finite(halfExtents) || SqrMagnitude(dir) == 0.0f || std::isnan(maxDistance) ||
@@ -215,60 +254,90 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
         return false;
     }
     EnsureSynced();
+    const InstanceId ignored = BodyId(ignoreBodyOf);
     const Vector3 half = glm::abs(halfExtents);
     const Vector3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
     std::size_t bestEntry = entries_.size();
     float bestT = AabbTree::kInfinity;
-    tree_.Cast(center, dir, half, maxDistance, [&](std::int32_t item, float /*best*/) -> float {
+    Vector3 bestNormal(0.0f);
+    tree_.Cast(center, dir, half, maxDistance, [&](std::int32_t item, float best) -> float {
         const auto k = static_cast<std::size_t>(item);
         const Collider& c = *entries_[k].collider;
         if (!OnLayer(c, layerMask)) return AabbTree::kInfinity;
         if (c.isTrigger && triggers == QueryTriggerInteraction::Ignore) return AabbTree::kInfinity;
-        const Bounds& b = boxes_[k];
-        if (b.Contains(center)) return AabbTree::kInfinity;
+        if (ignored != 0 && entries_[k].body == ignored) return AabbTree::kInfinity;
+        const OrientedBox& shape = shapes_[k];
+        if (shape.Contains(center)) return AabbTree::kInfinity;
         float t = 0.0f;
-        const Bounds grown = b.Expanded(half);
-        if (grown.Contains(center)) {
-            if (Dot(dir, b.ClosestPoint(center) - center) <= 0.0f) return AabbTree::kInfinity;
+        Vector3 normal(0.0f);
+        if (shape.aligned) {
+            const Bounds& b = boxes_[k];
+            const Bounds grown = b.Expanded(half);
+            if (grown.Contains(center)) {
+                if (Dot(dir, b.ClosestPoint(center) - center) <= 0.0f) return AabbTree::kInfinity;
+            } else {
+                t = AabbTree::RayEntry(center, inv, grown.min(), grown.max());
+                // A miss is infinite, which an unlimited cast must not take for a hit.
+                if (t < 0.0f || t == AabbTree::kInfinity || t > maxDistance) return AabbTree::kInfinity;
+            }
+            // The face whose slab was entered last is the one touched.
+            const Vector3 gap = (center + dir * t - b.center) / (b.extents + half);
+            int axis = 0;
+            for (int a = 1; a < 3; ++a) {
+                if (std::abs(gap[a]) > std::abs(gap[axis])) axis = a;
+            }
+            normal[axis] = gap[axis] < 0.0f ? -1.0f : 1.0f;
         } else {
-            t = AabbTree::RayEntry(center, inv, grown.min(), grown.max());
-            // A miss is infinite, which an unlimited cast must not take for a hit.
-            if (t < 0.0f || t == AabbTree::kInfinity || t > maxDistance) return AabbTree::kInfinity;
+            // The box around the turned one is cheap to test first.
+            const Bounds grown = boxes_[k].Expanded(half);
+            if (!grown.Contains(center)) {
+                const float around = AabbTree::RayEntry(center, inv, grown.min(), grown.max());
+                if (around == AabbTree::kInfinity || around > best || around > maxDistance) {
+                    return AabbTree::kInfinity;
+                }
+            }
+            t = shape.SweepEntry(center, half, dir, &normal);
+            if (t == AabbTree::kInfinity) return AabbTree::kInfinity;
+            if (t <= 0.0f) {
+                // Overlapping at the start: as for unturned boxes, only when heading towards it.
+                if (Dot(dir, shape.ClosestPoint(center) - center) <= 0.0f) return AabbTree::kInfinity;
+                t = 0.0f;
+                normal = -dir;
+            } else if (t > maxDistance) {
+                return AabbTree::kInfinity;
+            }
         }
         if (t < bestT ||
             (t == bestT && bestEntry < entries_.size() && entries_[k].id < entries_[bestEntry].id)) {
             bestT = t;
             bestEntry = k;
+            bestNormal = normal;
         }
         return t;
     });
     if (bestEntry == entries_.size()) return false;
-    const Bounds& b = boxes_[bestEntry];
-    const Vector3 at = center + dir * bestT;
     hit.collider = entries_[bestEntry].collider;
     hit.distance = bestT;
-    hit.point = b.ClosestPoint(at);
-    // The face whose slab was entered last is the one touched.
-    Vector3 n(0.0f);
-    const Vector3 gap = (at - b.center) / (b.extents + half);
-    int axis = 0;
-    for (int a = 1; a < 3; ++a) {
-        if (std::abs(gap[a]) > std::abs(gap[axis])) axis = a;
-    }
-    n[axis] = gap[axis] < 0.0f ? -1.0f : 1.0f;
-    hit.normal = n;
+    hit.point = shapes_[bestEntry].ClosestPoint(center + dir * bestT);
+    hit.normal = bestNormal;
     return true;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                                std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+                                                std::uint32_t layerMask, QueryTriggerInteraction triggers,
+                                                const GameObject* ignoreBodyOf) {
     std::vector<Collider*> out;
     if (!Finite(center) || !Finite(halfExtents)) return out;
     EnsureSynced();
+    const InstanceId ignored = BodyId(ignoreBodyOf);
+    const OrientedBox query = OrientedBox::FromBounds({center, glm::abs(halfExtents)});
     tree_.Query({center, glm::abs(halfExtents)}, [&](std::int32_t item) {
-        Collider* c = entries_[static_cast<std::size_t>(item)].collider;
+        const auto k = static_cast<std::size_t>(item);
+        Collider* c = entries_[k].collider;
         if (!OnLayer(*c, layerMask)) return;
         if (c->isTrigger && triggers == QueryTriggerInteraction::Ignore) return;
+        if (ignored != 0 && entries_[k].body == ignored) return;
+        if (!shapes_[k].aligned && !shapes_[k].Intersects(query)) return;
         out.push_back(c);
     });
     std::sort(out.begin(), out.end(),

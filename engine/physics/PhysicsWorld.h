@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,16 @@ enum class QueryTriggerInteraction { Ignore, Collide };
 // dynamics: objects move by setting transforms, and overlaps are found anew
 // at every fixed step.
 //
-// Trigger pairs: two live colliders on different objects whose world boxes
-// overlap (touching is not overlapping), at least one a trigger. Each fixed
+// Trigger pairs: two live colliders of different bodies (see PhysicsBody)
+// whose world boxes overlap (touching is not overlapping), at least one a
+// trigger. Boxes turn with their objects. Each fixed
 // step, after FixedUpdate, new pairs get OnTriggerEnter and lost pairs
 // OnTriggerExit, exits first; both objects hear it, each with the other's
 // collider. Callbacks go to the enabled components of objects active in the
-// hierarchy. Two colliders on one object never pair (children do).
+// hierarchy. Two colliders of one body never pair; without a PhysicsBody a
+// collider's body is its own object, so a child's collider pairs with its
+// parent's. A component that has not started yet when an event reaches it
+// (added by an earlier callback of the same step) gets its Start first.
 //
 // Losing a collider ends its pairs at once, inside the call that caused it,
 // with OnTriggerExit delivered before the call returns:
@@ -56,21 +61,31 @@ class PhysicsWorld final : public EngineModule {
     // The current engine's world, or null.
     static PhysicsWorld* Current();
 
-    // Sweeps an unrotated box from center along direction. The nearest hit
+    // Sweeps an unrotated box from center along direction; the colliders it
+    // meets may be turned. The nearest hit
     // wins (equal distances: the collider created first). A collider that
     // contains the start centre is never hit (a caster inside its own box);
     // one that only overlaps the box at the start is hit at distance 0 when
-    // the direction leads towards it, else not at all.
+    // the direction leads towards it, else not at all. A hit further than
+    // maxDistance is none; one at exactly maxDistance counts. ignoreBodyOf:
+    // the colliders of that object's body are left out.
     bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, RaycastHit& hit,
                  float maxDistance = kUnlimited, std::uint32_t layerMask = kAllLayers,
-                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                 const GameObject* ignoreBodyOf = nullptr);
+    // The colliders whose boxes overlap the unrotated box (touching is not
+    // overlapping), by creation order.
     std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                       std::uint32_t layerMask = kAllLayers,
-                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide,
+                                      const GameObject* ignoreBodyOf = nullptr);
 
     // Finds the overlaps now and reports trigger changes (the fixed step).
     void Simulate();
     void SyncTransforms();
+
+    // The nearest object at or above go with a live PhysicsBody, else go.
+    const GameObject& BodyOf(const GameObject& go) const;
 
     std::size_t colliderCount() const { return entries_.size(); }
     std::size_t pairCount() const { return pairs_.size(); }
@@ -82,11 +97,13 @@ class PhysicsWorld final : public EngineModule {
 
   private:
     friend class Collider;
+    friend class PhysicsBody;
 
     struct Entry {
         Collider* collider = nullptr;
         Handle<Collider> handle;
         InstanceId id = 0;
+        InstanceId body = 0;  // as of the last sync
     };
     using PairKey = std::pair<InstanceId, InstanceId>;  // lower id first
     struct Pair {
@@ -105,14 +122,19 @@ class PhysicsWorld final : public EngineModule {
         rebuild_ = true;
     }
     void EnsureSynced();
+    InstanceId BodyId(const GameObject* go) const;
+    void AddBody(const GameObject& go);
+    void RemoveBody(const GameObject& go);
     void FindPairs(std::vector<Pair>& out);
     Pair* FindPair(const PairKey& key);
     void DeliverEnter(const PairKey& key);
     void DeliverExit(const Pair& p);
 
     std::vector<Entry> entries_;
-    std::vector<Bounds> boxes_;  // per entry, as of the last sync
-    std::vector<Pair> pairs_;    // sorted by key
+    std::vector<Bounds> boxes_;                   // per entry, as of the last sync
+    std::vector<OrientedBox> shapes_;             // the same, turned
+    std::unordered_map<InstanceId, int> bodies_;  // objects with live PhysicsBody components
+    std::vector<Pair> pairs_;                     // sorted by key
     AabbTree tree_;
     bool dirty_ = true;
     bool rebuild_ = true;

@@ -334,4 +334,36 @@ TEST(AnimatorControllerEvents, EventTimesOutsideTheClipAreRejected) {
     EXPECT_NE(error.find("within 0..1"), std::string::npos) << error;
 }
 
+// An object made during Update with its animator already asked to operate:
+// the state behaviours must not run before the object's Start.
+class StartNote : public engine::Component {
+  public:
+    void Start() override { anim_test::Events().push_back("Start " + gameObject().name()); }
+};
+
+class MakeOperatingRole : public engine::Component {
+  public:
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        auto& go = engine::GameObject::Create("made");
+        go.AddComponent<StartNote>();
+        auto& a = go.AddComponent<Animator>();
+        a.SetController(engine::Resources::Load<engine::AnimatorController>("Animators/Role"));
+        a.SetInteger("OpState", 2);
+    }
+};
+
+TEST_F(AnimatorScene, AnAnimatorMadeMidFrameWaitsForItsObjectsStart) {
+    engine::GameObject::Create("maker").AddComponent<MakeOperatingRole>();
+    harness.Step(0.1f);
+    EXPECT_THAT(TakeEvents(), IsEmpty()) << "no state callback in the frame the object was made";
+    harness.Step(0.1f);
+    const auto events = TakeEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "Start made");
+    EXPECT_EQ(events[1].rfind("op enter", 0), 0u) << events[1];
+}
+
 }  // namespace

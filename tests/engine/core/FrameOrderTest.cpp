@@ -42,10 +42,10 @@ TEST_F(FrameOrder, PhasesRunInTheDocumentedOrder) {
     GameObject::Create("b").AddComponent<Busy>();
     EXPECT_THAT(Take(), ElementsAre("probe.Awake", "probe.OnEnable"));
 
-    // The first frame: no FixedUpdate before Start.
+    // The first frame: Start before the first fixed step.
     h.Step(0.02f);
-    EXPECT_THAT(Take(), ElementsAre("input", "fixed", "probe.Start", "probe.Update", "probe.timer",
-                                    "probe.routine", "animate", "probe.LateUpdate", "draw"));
+    EXPECT_THAT(Take(), ElementsAre("input", "probe.Start", "probe.FixedUpdate", "fixed", "probe.Update",
+                                    "probe.timer", "probe.routine", "animate", "probe.LateUpdate", "draw"));
     h.Step(0.02f);
     EXPECT_THAT(Take(), ElementsAre("input", "probe.FixedUpdate", "fixed", "probe.Update", "probe.timer",
                                     "probe.routine", "animate", "probe.LateUpdate", "draw"));
@@ -135,10 +135,7 @@ TEST_F(FrameOrder, StartSeesFieldsSetByTheCreatorAndPrecedesFirstUpdate) {
     ASSERT_TRUE(s.child);
     EXPECT_EQ(s.child->valueAtStart, -1);
     h.Step(0.01f);
-    auto events = Take();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0], "child.Start");
-    EXPECT_EQ(events[1], "child.Update");
+    EXPECT_THAT(Take(), ElementsAre("child.Start", "child.FixedUpdate", "child.Update", "child.LateUpdate"));
     EXPECT_EQ(s.child->valueAtStart, 42);
 }
 
@@ -155,7 +152,7 @@ TEST_F(FrameOrder, InactiveObjectDefersAwakeUntilActivated) {
     go.SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("probe.OnDisable", "probe.OnEnable"));
     h.Step(0.01f);
-    EXPECT_THAT(Take(), ElementsAre("probe.Start", "probe.Update", "probe.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("probe.Start", "probe.FixedUpdate", "probe.Update", "probe.LateUpdate"));
     (void)p;
 }
 

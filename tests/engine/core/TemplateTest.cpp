@@ -159,8 +159,9 @@ TEST_F(Templates, DisabledComponentWakesButIsNotEnabled) {
     EXPECT_TRUE(coretest::Take().empty());
     go->GetComponent<Marker>()->SetEnabled(true);
     h.Step(0.01f);
-    EXPECT_THAT(coretest::Take(), ::testing::ElementsAre("marker.OnEnable", "marker.Start", "marker.Update",
-                                                         "marker.LateUpdate"));
+    EXPECT_THAT(coretest::Take(),
+                ::testing::ElementsAre("marker.OnEnable", "marker.Start", "marker.FixedUpdate",
+                                       "marker.Update", "marker.LateUpdate"));
 }
 
 TEST_F(Templates, NestedTemplateOverridesItsKeys) {

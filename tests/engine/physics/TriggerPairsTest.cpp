@@ -205,4 +205,63 @@ TEST(TriggerPairs, AResizedBoxIsSeenAtTheNextStep) {
     EXPECT_THAT(s.Take(), UnorderedElementsAre("reach enter prop", "prop enter reach"));
 }
 
+// Set-up done "when the object starts" must be in place before its first
+// trigger event, wherever in the frame the object was made.
+class StartLog : public engine::Component {
+  public:
+    std::vector<std::string>* out = nullptr;
+    void Start() override { out->push_back(name() + " Start"); }
+    void OnTriggerEnter(engine::Collider& other) override {
+        out->push_back(name() + " enter " + other.gameObject().name());
+    }
+};
+
+class SpawnInUpdate : public engine::Component {
+  public:
+    std::vector<std::string>* out = nullptr;
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        auto& go = engine::GameObject::Create("spawned");
+        auto& box = go.AddComponent<engine::BoxCollider>();
+        box.isTrigger = true;
+        go.AddComponent<StartLog>().out = out;
+    }
+};
+
+// An enter callback that gives the other side a new listener, told later in the same step.
+class AddListenerOnEnter : public engine::Component {
+  public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter(engine::Collider& other) override {
+        if (other.GetComponent<StartLog>() == nullptr) other.gameObject().AddComponent<StartLog>().out = out;
+    }
+};
+
+TEST(TriggerPairs, AnObjectMadeMidFrameStartsBeforeItsFirstTriggerEvent) {
+    {
+        PhysicsScene s;
+        s.Box("prop", Vector3(0.0f), kUnit);
+        s.harness.engine().SetFixedDeltaTime(0.01f);
+        auto& spawner = engine::GameObject::Create("spawner").AddComponent<SpawnInUpdate>();
+        spawner.out = &s.events;
+        s.harness.Step(0.01f);  // made in Update
+        s.Take();
+        s.harness.Step(0.03f);  // three fixed steps, the first one reports the enter
+        EXPECT_THAT(s.Take(),
+                    ::testing::ElementsAre("spawned Start", "prop enter spawned", "spawned enter prop"));
+    }
+    {
+        // Added by a callback of the step that reports the pair: started before it hears the enter.
+        PhysicsScene t;
+        auto& zone = t.Box("zone", Vector3(0.0f), Vector3(4.0f), true);
+        zone.gameObject().AddComponent<AddListenerOnEnter>().out = &t.events;
+        t.Box("visitor", Vector3(0.0f), kUnit);
+        t.FixedStep();
+        EXPECT_THAT(t.Take(), ::testing::ElementsAre("zone enter visitor", "visitor enter zone",
+                                                     "visitor Start", "visitor enter zone"));
+    }
+}
+
 }  // namespace
