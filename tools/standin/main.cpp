@@ -28,8 +28,9 @@ bool ReadPort(const char* text, std::uint16_t& port) {
 }
 
 int Usage() {
-    std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
-                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n";
+    std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance] [--walker]\n"
+                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
+                 "  --walker: a scripted player walks a square in every room played in\n";
     return 2;
 }
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
             if (!ReadPort(argv[++i], httpPort)) return Usage();
         } else if (arg == "--reject-version") {
             options.rejectVersion = true;
+        } else if (arg == "--walker") {
+            options.scriptedWalker = true;
         } else if (arg == "--maintenance") {
             maintenance = true;
         } else {
