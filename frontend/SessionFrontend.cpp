@@ -1,21 +1,30 @@
 #include "frontend/SessionFrontend.h"
 
 #include "data/Global.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
-#include "frontend/loading/Loading.h"
-#include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/MsgBox.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/boxes/MsgOkCancelBox.h"
-#include "frontend/sound/SoundManager.h"
+#include "frontend/boxes/RedText.h"
 #include "frontend/boxes/Waitting.h"
+#include "frontend/items/InfoItem.h"
+#include "frontend/loading/Loading.h"
+#include "frontend/loading/LogoAnimeBehaviour.h"
+#include "frontend/lobby/Lobby.h"
+#include "frontend/lobby/LobbyUIEvent.h"
+#include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/lobby/RoomItem.h"
+#include "frontend/lobby/UICreateRoomPanel.h"
+#include "frontend/lobby/UIMallPanel.h"
+#include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
 #include "net/InitScene.h"
 #include "net/Login.h"
 #include "net/Register.h"
 #include "net/RegisterEvent.h"
-#include "engine/core/SceneManager.h"
 #include "world/scene/MatchHooks.h"
 #include "world/scene/MatchWorld.h"
 
@@ -29,9 +38,19 @@ void SessionFrontend::Install() {
     MsgBox::RegisterType();
     MsgOkCancelBox::RegisterType();
     Waitting::RegisterType();
+    RedText::RegisterType();
+    GetPropMsgBox::RegisterType();
     SoundManager::RegisterType();
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();
+    // The lobby and its cells.
+    InfoItem::RegisterType();
+    RoleInfoPanel::RegisterType();
+    Lobby::RegisterType();
+    RoomItem::RegisterType();
+    UICreateRoomPanel::RegisterType();
+    UIMallPanel::RegisterType();
+    LobbyUIEvent::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {

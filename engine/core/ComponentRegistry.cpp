@@ -19,6 +19,13 @@ const FieldSlot* ComponentType::FindField(std::string_view field) const {
     return nullptr;
 }
 
+const MethodSlot* ComponentType::FindMethod(std::string_view method) const {
+    for (const MethodSlot& m : methods) {
+        if (m.name == method) return &m;
+    }
+    return nullptr;
+}
+
 void ComponentRegistry::Add(ComponentType type) {
     std::string key = type.name;
     Types().insert_or_assign(std::move(key), std::move(type));

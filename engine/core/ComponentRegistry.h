@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldBinder.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -18,8 +19,12 @@ struct ComponentType {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldSlot> fields;
+    std::vector<MethodSlot> methods;
+    // The first live component of this type on an object, or null.
+    std::function<Component*(const GameObject&)> find;
 
     const FieldSlot* FindField(std::string_view field) const;
+    const MethodSlot* FindMethod(std::string_view method) const;
 };
 
 // Component types that layouts may name. Register each type once, before the
@@ -40,6 +45,8 @@ class ComponentRegistry {
         t.type = typeid(T);
         t.create = [] { return std::make_unique<T>(); };
         t.fields = binder.Take();
+        t.methods = binder.TakeMethods();
+        t.find = [](const GameObject& go) -> Component* { return go.GetComponent<T>(); };
         Add(std::move(t));
     }
 

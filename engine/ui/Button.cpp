@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/ListenerBinder.h"
 
 namespace engine {
 
@@ -17,8 +18,14 @@ std::string Button::Describe() const {
 }
 
 void Button::Register() {
-    ComponentRegistry::Register<Button>(
-        "Button", [](FieldBinder<Button>& b) { b.Field<bool>("interactable", &Button::interactable_); });
+    ComponentRegistry::Register<Button>("Button", [](FieldBinder<Button>& b) {
+        b.Field<bool>("interactable", &Button::interactable_)
+            .Custom("onClick", [](Button& c, const nlohmann::json& j, const RefResolver& refs) {
+                for (auto& call : ListenerBinder::Bind(c, "Button.onClick", ArgKind::None, j, refs)) {
+                    c.onClick.AddListener([call] { call(CallArg{}); });
+                }
+            });
+    });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/ListenerBinder.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -98,11 +99,17 @@ void Dropdown::Register() {
         b.Field<bool>("interactable", &Dropdown::interactable_)
             .Field("value", &Dropdown::value_)
             .Field("captionText", &Dropdown::captionText_)
-            .Custom("options", [](Dropdown& d, const nlohmann::json& j, const RefResolver& refs) {
-                std::vector<std::string> texts;
-                FieldCodec<std::vector<std::string>>::Read(j, texts, refs);
-                d.options_.clear();
-                for (auto& t : texts) d.options_.push_back({std::move(t), nullptr});
+            .Custom("options",
+                    [](Dropdown& d, const nlohmann::json& j, const RefResolver& refs) {
+                        std::vector<std::string> texts;
+                        FieldCodec<std::vector<std::string>>::Read(j, texts, refs);
+                        d.options_.clear();
+                        for (auto& t : texts) d.options_.push_back({std::move(t), nullptr});
+                    })
+            .Custom("onValueChanged", [](Dropdown& c, const nlohmann::json& j, const RefResolver& refs) {
+                for (auto& call : ListenerBinder::Bind(c, "Dropdown.onValueChanged", ArgKind::Int, j, refs)) {
+                    c.onValueChanged.AddListener([call](int v) { call(CallArg::Int(v)); });
+                }
             });
     });
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ListenerBinder.h"
 #include "engine/platform/TextUtil.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -170,7 +171,20 @@ void InputField::Register() {
                    {"IntegerNumber", ContentType::IntegerNumber},
                    {"DecimalNumber", ContentType::DecimalNumber}})
             .Enum("lineType", &InputField::lineType_,
-                  {{"SingleLine", LineType::SingleLine}, {"MultiLine", LineType::MultiLine}});
+                  {{"SingleLine", LineType::SingleLine}, {"MultiLine", LineType::MultiLine}})
+            .Custom("onValueChanged",
+                    [](InputField& c, const nlohmann::json& j, const RefResolver& refs) {
+                        for (auto& call :
+                             ListenerBinder::Bind(c, "InputField.onValueChanged", ArgKind::Text, j, refs)) {
+                            c.onValueChanged.AddListener(
+                                [call](const std::string& v) { call(CallArg::Text(v)); });
+                        }
+                    })
+            .Custom("onEndEdit", [](InputField& c, const nlohmann::json& j, const RefResolver& refs) {
+                for (auto& call : ListenerBinder::Bind(c, "InputField.onEndEdit", ArgKind::Text, j, refs)) {
+                    c.onEndEdit.AddListener([call](const std::string& v) { call(CallArg::Text(v)); });
+                }
+            });
     });
 }
 

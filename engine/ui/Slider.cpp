@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/ListenerBinder.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -160,7 +161,12 @@ void Slider::Register() {
                   {{"LeftToRight", Direction::LeftToRight},
                    {"RightToLeft", Direction::RightToLeft},
                    {"BottomToTop", Direction::BottomToTop},
-                   {"TopToBottom", Direction::TopToBottom}});
+                   {"TopToBottom", Direction::TopToBottom}})
+            .Custom("onValueChanged", [](Slider& c, const nlohmann::json& j, const RefResolver& refs) {
+                for (auto& call : ListenerBinder::Bind(c, "Slider.onValueChanged", ArgKind::Float, j, refs)) {
+                    c.onValueChanged.AddListener([call](float v) { call(CallArg::Float(v)); });
+                }
+            });
     });
 }
 

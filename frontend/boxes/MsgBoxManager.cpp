@@ -27,6 +27,17 @@ void MsgBoxManager::Awake() {
                             {EMsgBoxType::OKCancel, okCancelBoxPrefab}};
     if (auto* canvas = GetComponent<engine::Canvas>()) canvas->SetSortingOrder(CanvasSortingOrder);
     instance() = this;
+    redMessageComp = std::make_unique<RedMessageComp>(transform());
+    getPropMsgComp = std::make_unique<GetPropMsgComp>(transform());
+}
+
+void MsgBoxManager::ShowRedMsg(const std::string& content) {
+    if (redMessageComp) redMessageComp->Show(content);
+}
+
+void MsgBoxManager::ShowGetPropMsg(const std::string& propName, int count) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->UIPlay(ESound::TakeProp);
+    if (getPropMsgComp) getPropMsgComp->Show(propName + " × " + std::to_string(count));
 }
 
 void MsgBoxManager::OnDestroy() {

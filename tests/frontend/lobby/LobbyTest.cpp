@@ -1,0 +1,256 @@
+// The lobby headless against the stand-in on loopback: the room grid and its
+// updates, entering a room, creating one, the right-hand panels.
+#include <memory>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "frontend/boxes/MsgBox.h"
+#include "frontend/loading/Loading.h"
+#include "frontend/lobby/Lobby.h"
+#include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/lobby/RoomItem.h"
+#include "frontend/lobby/UIMallPanel.h"
+#include "net/BrindleNet.h"
+#include "net/Client.h"
+#include "net/LocalStorage.h"
+#include "protocol/MessageCodes.h"
+#include "tests/frontend/FrontendTestSupport.h"
+#include "tests/frontend/lobby/LobbyTestSupport.h"
+#include "tests/net/NetTestSupport.h"
+#include "tools/standin/lib/StandinHttp.h"
+#include "tools/standin/lib/StandinServer.h"
+#include "world/scene/GameScene.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+protoPB::LobbyRoom Room(std::int32_t id, std::int32_t count, protoPB::EGameType type = protoPB::GTCave,
+                        protoPB::ERoomState state = protoPB::RsWaitingPlayer) {
+    protoPB::LobbyRoom room;
+    room.set_id(id);
+    room.set_rolecount(count);
+    room.set_type(type);
+    room.set_state(state);
+    return room;
+}
+
+std::vector<std::uint8_t> Bytes(const google::protobuf::MessageLite& m) {
+    const std::string s = m.SerializeAsString();
+    return {s.begin(), s.end()};
+}
+
+// One run of the game, started in "Init" over the lobby's assets.
+struct Launch {
+    explicit Launch(const std::filesystem::path& assets) : harness(assets), ui(harness) {
+        engine::UiModule::Install(harness.engine());
+        engine::AudioSystem::Install(harness.engine());
+        engine::AnimatorSystem::Install(harness.engine());
+        SessionFrontend::Install();
+        started = harness.LoadScene("Init");
+    }
+    ~Launch() { ClientHooks::Reset(); }
+
+    std::string Scene() const { return engine::SceneManager::ActiveScene().name(); }
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 1500) {
+        return harness.StepUntil(done, maxFrames);
+    }
+    bool ReachScene(const std::string& name) {
+        return StepUntil([&] { return Scene() == name; });
+    }
+
+    engine::TestHarness harness;
+    engine::UiTestDriver ui;
+    bool started = false;
+};
+
+class LobbyTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        web_.SetGameServer("127.0.0.1", server_.Port());
+        ASSERT_TRUE(LocalStorage::Open(dir_.Path()));
+        Settings s;
+        s.webService = "http://127.0.0.1:" + std::to_string(web_.Port());
+        s.defaultServer = "127.0.0.1:" + std::to_string(server_.Port());
+        Settings::Current() = s;
+        LocalStorage::SetInitFlag("侠客", server_.AddPlayer("侠客"));
+    }
+    void TearDown() override {
+        run_.reset();
+        Global::Instance().RoleInfo.reset();
+        LocalStorage::Close();
+    }
+
+    // Into the lobby; `answerRooms` off lets the test answer the room list itself.
+    void ReachLobby(bool answerRooms = true, const std::set<std::string>& without = {}) {
+        run_.reset();
+        assets_ = std::make_unique<lobbytest::LobbyAssets>(without);
+        run_ = std::make_unique<Launch>(assets_->root());
+        ASSERT_TRUE(run_->started);
+        ASSERT_TRUE(run_->ReachScene("Lobby")) << run_->Scene();
+        if (!answerRooms) server_.SetAutoReply(false);
+        run_->harness.StepFrames(3);
+        lobby_ = engine::GameObject::FindObjectOfType<Lobby>();
+        ASSERT_NE(lobby_, nullptr);
+    }
+
+    void Send(protoPB::EClientMsg cmd, const google::protobuf::MessageLite& m) {
+        ASSERT_TRUE(server_.SendToClient(Package(static_cast<std::int16_t>(cmd), Bytes(m))));
+    }
+    void SendList(const std::vector<protoPB::LobbyRoom>& rooms) {
+        protoPB::LobbyInfo info;
+        for (const auto& r : rooms) *info.add_roomlist() = r;
+        Send(protoPB::ReqRoomInfos, info);
+    }
+    void SendUpdate(const std::vector<protoPB::LobbyRoom>& rooms) {
+        protoPB::UpdateRoomData update;
+        for (const auto& r : rooms) *update.add_lobbyroom() = r;
+        Send(protoPB::RoomInfoUpdate, update);
+    }
+    void SendEntryReply(protoPB::EServerError error, std::int32_t idInRoom = 0,
+                        protoPB::EGameType type = protoPB::GTNone) {
+        protoPB::IntoRoomResponse res;
+        res.set_errorcode(error);
+        res.set_idinroom(idInRoom);
+        res.set_gametype(type);
+        Send(protoPB::IntoRoomByID, res);
+    }
+
+    // The grid's entries in grid order.
+    std::vector<RoomItem*> Entries() const {
+        std::vector<RoomItem*> out;
+        if (!lobby_->contentTrans) return out;
+        for (engine::Transform* child : lobby_->contentTrans->transform().children()) {
+            auto* item = child->GetComponent<RoomItem>();
+            if (item != nullptr && child->gameObject().activeSelf()) out.push_back(item);
+        }
+        return out;
+    }
+    std::vector<std::int32_t> EntryIds() const {
+        std::vector<std::int32_t> ids;
+        for (RoomItem* item : Entries()) ids.push_back(item->roomData.id());
+        return ids;
+    }
+    RoomItem* Entry(std::int32_t id) const {
+        for (RoomItem* item : Entries()) {
+            if (item->roomData.id() == id) return item;
+        }
+        return nullptr;
+    }
+    bool WaitForEntries(std::size_t n) {
+        return run_->StepUntil([&] { return Entries().size() == n; }, 300);
+    }
+    void TapEntry(std::int32_t id) {
+        RoomItem* item = Entry(id);
+        ASSERT_NE(item, nullptr) << id;
+        run_->ui.TapAt(item->GetComponent<engine::RectTransform>()->worldRect().center());
+    }
+    MsgBox* WaitForBox() {
+        MsgBox* box = nullptr;
+        run_->StepUntil([&] { return (box = engine::GameObject::FindObjectOfType<MsgBox>()) != nullptr; },
+                        300);
+        return box;
+    }
+
+    nettest::TempDir dir_;
+    StandinServer server_;
+    StandinHttp web_;
+    std::unique_ptr<lobbytest::LobbyAssets> assets_;
+    std::unique_ptr<Launch> run_;
+    Lobby* lobby_ = nullptr;
+};
+
+TEST_F(LobbyTest, TheListIsSortedByIdAndUpdatesAddAtTheEndRemoveAndSkipWhatCannotBeShown) {
+    ReachLobby(false);
+    SendList({Room(7, 1), Room(2, 0, protoPB::GTSolo), Room(5, 2)});
+    ASSERT_TRUE(WaitForEntries(3));
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{2, 5, 7}));
+
+    // 3 is new, 5 is emptied, 9 is an empty room never listed, 11 is of a kind
+    // without configuration; 12 after it must still come.
+    SendUpdate({Room(3, 1), Room(5, 0, protoPB::GTCave, protoPB::RsEmpty),
+                Room(9, 0, protoPB::GTCave, protoPB::RsEmpty),
+                Room(11, 1, static_cast<protoPB::EGameType>(7)), Room(12, 2)});
+    ASSERT_TRUE(run_->StepUntil([&] { return EntryIds().size() == 4; }, 300));
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{2, 7, 3, 12}));
+    EXPECT_EQ(lobby_->roomItemDic.size(), 4u);
+
+    // A list naming a room an update listed already refreshes that entry in its place.
+    SendList({Room(12, 3), Room(4, 0)});
+    ASSERT_TRUE(WaitForEntries(5));
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{2, 7, 3, 12, 4}));
+    EXPECT_EQ(Entry(12)->roleCountText->text(), "3 / 4");
+}
+
+TEST_F(LobbyTest, EntriesShowKindIdAndSeatsAndTheirTapFollowsFullnessThenTheUpdatesState) {
+    ReachLobby(false);
+    SendList({Room(1, 4), Room(12, 3)});
+    ASSERT_TRUE(WaitForEntries(2));
+    RoomItem* full = Entry(1);
+    RoomItem* open = Entry(12);
+    EXPECT_EQ(open->roomNameText->text(), "幽洞夺宝 12");
+    EXPECT_EQ(open->roleCountText->text(), "3 / 4");
+    EXPECT_FALSE(full->itemBtn->interactable());
+    EXPECT_TRUE(open->itemBtn->interactable());
+
+    SendUpdate({Room(1, 4, protoPB::GTCave, protoPB::RsWaitingPlayer),
+                Room(12, 1, protoPB::GTCave, protoPB::RSInGaming)});
+    ASSERT_TRUE(run_->StepUntil([&] { return open->roleCountText->text() == "1 / 4"; }, 300));
+    EXPECT_TRUE(full->itemBtn->interactable());
+    EXPECT_FALSE(open->itemBtn->interactable());
+    SendUpdate({Room(12, 1, protoPB::GTCave, protoPB::RsFull)});
+    SendUpdate({Room(1, 2, protoPB::GTCave, protoPB::RsWaitingPlayer)});
+    ASSERT_TRUE(run_->StepUntil([&] { return full->roleCountText->text() == "2 / 4"; }, 300));
+    EXPECT_FALSE(open->itemBtn->interactable());
+    EXPECT_TRUE(full->itemBtn->interactable());
+}
+
+TEST_F(LobbyTest, ATapSendsTheRoomIdAsFourBytesAndARefusalShowsItsBoxAndFreesTheEntry) {
+    ReachLobby(false);
+    SendList({Room(12, 1), Room(20, 1)});
+    ASSERT_TRUE(WaitForEntries(2));
+    TapEntry(12);
+    const auto sent = server_.WaitForReceived(static_cast<std::int16_t>(protoPB::IntoRoomByID), 1000ms);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->GetData(), (std::vector<std::uint8_t>{0x0C, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(lobby_->currentPressRoomID, 12);
+    EXPECT_FALSE(Entry(12)->itemBtn->enabled());
+    TapEntry(12);  // a pending entry takes no tap
+    EXPECT_FALSE(server_.WaitForReceived(static_cast<std::int16_t>(protoPB::IntoRoomByID), 50ms).has_value());
+
+    SendEntryReply(protoPB::SE_IntoRoomFailed);
+    MsgBox* box = WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleTxt->text(), "提示");
+    EXPECT_EQ(box->contentTxt->text(), "该房间正游戏中");
+    EXPECT_TRUE(Entry(12)->itemBtn->enabled());
+    EXPECT_EQ(run_->Scene(), "Lobby");
+    run_->ui.StepFrames(30);
+    ASSERT_TRUE(run_->ui.Tap("MsgBoxManager/MsgBox/BtnOk"));
+    run_->ui.StepFrames(2);
+    TapEntry(12);
+    EXPECT_TRUE(
+        server_.WaitForReceived(static_cast<std::int16_t>(protoPB::IntoRoomByID), 1000ms).has_value());
+
+    // The pressed room goes before the answer: the box still shows, no other entry changes.
+    SendUpdate({Room(12, 0, protoPB::GTCave, protoPB::RsEmpty)});
+    ASSERT_TRUE(run_->StepUntil([&] { return EntryIds().size() == 1; }, 300));
+    SendEntryReply(protoPB::SE_UnKownError);
+    ASSERT_NE(WaitForBox(), nullptr);
+    EXPECT_TRUE(Entry(20)->itemBtn->enabled());
+    EXPECT_TRUE(Entry(20)->itemBtn->interactable());
+}
+
+TEST_F(LobbyTest, EnteringARoomOfTheStandinGoesThroughLoadingToItsScene) {
+    ReachLobby();
+    ASSERT_TRUE(WaitForEntries(2));  // the stand-in's cave and duel rooms
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2}));
+    TapEntry(1);
+    ASSERT_TRUE(run_->ReachScene("Loading")) << run_->Scene();
+    EXPECT_EQ(Loading::NextSceneName, "CaveScene");
+    EXPECT_EQ(GameScene::GameType, protoPB::GTCave);
+    EXPECT_EQ(Client::GetInstance()->idInRoom, 1);
+    EXPECT_TRUE(run_->ReachScene("CaveScene")) << run_->Scene();
+}
+
+}  // namespace
