@@ -205,6 +205,20 @@ void StandinMatch::OnLeave(StandinWorld&, StandinPeer& peer) {
 
 void StandinMatch::Tick(StandinWorld& world, double now) {
     now_ = now;
+    // A walker leaves with the last real player of its room.
+    std::erase_if(walkers_, [&](const std::unique_ptr<Walker>& walker) {
+        auto found = world.rooms.find(walker->roomId);
+        if (found == world.rooms.end()) return true;
+        auto& members = found->second.members;
+        const bool alone = std::none_of(members.begin(), members.end(), [&](StandinPeer* m) {
+            return std::none_of(walkers_.begin(), walkers_.end(), [m](const auto& w) { return w.get() == m; });
+        });
+        if (!alone) return false;
+        std::erase(members, walker.get());
+        if (members.empty()) found->second.nextIdInRoom = 1;
+        players_.erase(walker.get());
+        return true;
+    });
     for (auto& walker : walkers_) {
         auto found = world.rooms.find(walker->roomId);
         if (found == world.rooms.end()) continue;
