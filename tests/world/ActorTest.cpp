@@ -193,3 +193,23 @@ TEST_F(ActorTest, TheLocalRoleWalksWithAnimationAndSoundAndStopsBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+class MissingRecordTest : public ActorTest {};
+
+TEST_F(MissingRecordTest, APropWithoutARecordIsLoggedNotDereferenced) {
+    Role& me = Enter();
+    const auto unknown = static_cast<protoPB::EPropType>(999);
+    me.BagComp()->Add(unknown, 1);
+    Sent(protoPB::ReqOperate);
+    engine::LogCapture log;
+    me.UseProp(unknown);
+    EXPECT_TRUE(Sent(protoPB::ReqOperate).empty());
+    const int blood = me.GetRoleTopComp()->CurrentBlood();
+    me.BeDelayAttackDone(unknown);
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), blood);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+}
+
+}  // namespace
