@@ -9,6 +9,7 @@
 #include "frontend/boxes/MsgOkCancelBox.h"
 #include "frontend/boxes/RedText.h"
 #include "frontend/boxes/Waitting.h"
+#include "frontend/debug/DebugPanel.h"
 #include "frontend/items/InfoItem.h"
 #include "frontend/loading/Loading.h"
 #include "frontend/loading/LogoAnimeBehaviour.h"
@@ -18,6 +19,10 @@
 #include "frontend/lobby/RoomItem.h"
 #include "frontend/lobby/UICreateRoomPanel.h"
 #include "frontend/lobby/UIMallPanel.h"
+#include "frontend/shop/MallScene.h"
+#include "frontend/shop/MallTrigger.h"
+#include "frontend/shop/PropMakePanel.h"
+#include "frontend/shop/UINormalMall.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
@@ -43,6 +48,7 @@ void SessionFrontend::Install() {
     SoundManager::RegisterType();
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();
+    DebugPanel::RegisterType();
     // The lobby and its cells.
     InfoItem::RegisterType();
     RoleInfoPanel::RegisterType();
@@ -51,6 +57,11 @@ void SessionFrontend::Install() {
     UICreateRoomPanel::RegisterType();
     UIMallPanel::RegisterType();
     LobbyUIEvent::RegisterType();
+    // The shop scene and its panels.
+    MallScene::RegisterType();
+    MallTrigger::RegisterType();
+    UINormalMall::RegisterType();
+    PropMakePanel::RegisterType();
 
     ClientHooks::ShowInfoBox = [](const std::string& title, const std::string& content,
                                   ClientHooks::OkAction ok) {

@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "frontend/debug/DebugPanel.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Settings.h"
 
@@ -96,7 +97,7 @@ void MsgBoxManager::StopWaitting() {
 void MsgBoxManager::Update() {
     if (!Settings::Current().developerKeys) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::F4)) {
-        if (DbgPanel) DbgPanel->SetActive(!DbgPanel->activeSelf());
+        if (DebugPanel* panel = DbgPanel ? DbgPanel->GetComponent<DebugPanel>() : nullptr) panel->ShowDebug();
     } else if (engine::Input::GetKeyDown(engine::KeyCode::W)) {
         Waitting();
     } else if (engine::Input::GetKeyDown(engine::KeyCode::E)) {

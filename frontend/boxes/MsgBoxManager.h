@@ -24,7 +24,7 @@ class MsgBoxManager final : public engine::Component {
     engine::TemplateRef resultBoxPrefab;
     engine::TemplateRef okCancelBoxPrefab;
     engine::Handle<engine::GameObject> waittingObj;
-    // The developer panel's object; no panel yet.
+    // The developer panel's object (a DebugPanel), toggled by F4.
     engine::Handle<engine::GameObject> DbgPanel;
     engine::TemplateRef eventSystemPrefab;
     engine::Handle<engine::GameObject> Mask;

@@ -1,6 +1,7 @@
 #include "frontend/lobby/Lobby.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -47,10 +48,15 @@ void Lobby::Start() {
 
     if (Client* client = Client::GetInstance()) {
         CmdNotify& notify = *client->cmdNotify;
-        notify.RegisterCallBack(protoPB::IntoRoomByID, [this](const Package& p) { IntoRoomSuccess(p); });
-        notify.RegisterCallBack(protoPB::ReqRoomInfos, [this](const Package& p) { SetRoomInfoPanel(p); });
-        notify.RegisterCallBack(protoPB::RoomInfoUpdate, [this](const Package& p) { UpdateRoomInfo(p); });
-        registered_ = true;
+        try {
+            notify.RegisterCallBack(protoPB::IntoRoomByID, [this](const Package& p) { IntoRoomSuccess(p); });
+            notify.RegisterCallBack(protoPB::ReqRoomInfos, [this](const Package& p) { SetRoomInfoPanel(p); });
+            notify.RegisterCallBack(protoPB::RoomInfoUpdate, [this](const Package& p) { UpdateRoomInfo(p); });
+            registered_ = true;
+        } catch (const std::invalid_argument& e) {
+            // Another lobby holds the codes; this one still shows the player.
+            engine::Log::Error(std::string("lobby handlers not registered: ") + e.what());
+        }
     } else {
         engine::Log::Error("lobby without a session: no rooms");
     }
@@ -58,17 +64,6 @@ void Lobby::Start() {
     ResetItemSize();
     RequestRoomInfos();
     rightPanelList = {ObjectOf(mallObj.Get()), ObjectOf(roomScroll.Get()), ObjectOf(roleInfoPanel.Get())};
-
-    const engine::Handle<Lobby> self(this);
-    auto bind = [&self](const engine::Handle<engine::Button>& btn, void (Lobby::*action)()) {
-        if (btn)
-            btn->onClick.AddListener([self, action] {
-                if (self) (self.Get()->*action)();
-            });
-    };
-    bind(btnMall, &Lobby::ShowMall);
-    bind(btnRoleInfo, &Lobby::ShowRoleInfo);
-    bind(btnCreateRoom, &Lobby::OnSelectGameType);
 }
 
 void Lobby::OnDestroy() {
@@ -277,7 +272,8 @@ void Lobby::RegisterType() {
             .Field("mallObj", &Lobby::mallObj)
             .Field("roleInfoPanel", &Lobby::roleInfoPanel)
             .Field("createRoomPanel", &Lobby::createRoomPanel)
-            .Field("btnRoleInfo", &Lobby::btnRoleInfo)
-            .Field("btnCreateRoom", &Lobby::btnCreateRoom);
+            .Method("ShowMall", &Lobby::ShowMall)
+            .Method("ShowRoleInfo", &Lobby::ShowRoleInfo)
+            .Method("OnSelectGameType", &Lobby::OnSelectGameType);
     });
 }

@@ -44,9 +44,6 @@ class Lobby final : public engine::Component {
     std::map<std::int32_t, engine::Handle<RoomItem>> roomItemDic;
     std::int32_t currentPressRoomID = -1;
     engine::Handle<engine::RectTransform> contentTrans;
-    // The buttons that open the profile panel and the create-room dialog.
-    engine::Handle<engine::Button> btnRoleInfo;
-    engine::Handle<engine::Button> btnCreateRoom;
 
     void SetPalyerInfoPanel();
     void ResetItemSize();

@@ -10,12 +10,6 @@
 
 void RoomItem::Awake() {
     itemBtn = GetComponent<engine::Button>();
-    if (itemBtn) {
-        const engine::Handle<RoomItem> self(this);
-        itemBtn->onClick.AddListener([self] {
-            if (self) self->IntoRoomRequestEvent();
-        });
-    }
 }
 
 void RoomItem::Init(Lobby& lb) {
@@ -55,6 +49,8 @@ void RoomItem::ButtonEnable() {
 
 void RoomItem::RegisterType() {
     engine::ComponentRegistry::Register<RoomItem>("RoomItem", [](engine::FieldBinder<RoomItem>& b) {
-        b.Field("roomNameText", &RoomItem::roomNameText).Field("roleCountText", &RoomItem::roleCountText);
+        b.Field("roomNameText", &RoomItem::roomNameText)
+            .Field("roleCountText", &RoomItem::roleCountText)
+            .Method("IntoRoomRequestEvent", &RoomItem::IntoRoomRequestEvent);
     });
 }

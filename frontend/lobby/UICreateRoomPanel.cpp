@@ -11,18 +11,6 @@
 #include "net/Client.h"
 #include "protocol/MessageCodes.h"
 
-void UICreateRoomPanel::Awake() {
-    const engine::Handle<UICreateRoomPanel> self(this);
-    if (createBtn)
-        createBtn->onClick.AddListener([self] {
-            if (self) self->OnClickCreate();
-        });
-    if (closeBtn)
-        closeBtn->onClick.AddListener([self] {
-            if (self) self->OnClose();
-        });
-}
-
 void UICreateRoomPanel::Start() {
     FillRoomKinds();
 }
@@ -71,6 +59,7 @@ void UICreateRoomPanel::RegisterType() {
         "UICreateRoomPanel", [](engine::FieldBinder<UICreateRoomPanel>& b) {
             b.Field("roomsDropdown", &UICreateRoomPanel::roomsDropdown)
                 .Field("createBtn", &UICreateRoomPanel::createBtn)
-                .Field("closeBtn", &UICreateRoomPanel::closeBtn);
+                .Method("OnClickCreate", &UICreateRoomPanel::OnClickCreate)
+                .Method("OnClose", &UICreateRoomPanel::OnClose);
         });
 }

@@ -11,12 +11,10 @@ class UICreateRoomPanel final : public engine::Component {
   public:
     engine::Handle<engine::Dropdown> roomsDropdown;
     engine::Handle<engine::Button> createBtn;
-    engine::Handle<engine::Button> closeBtn;
 
     void OnClickCreate();
     void OnClose();
 
-    void Awake() override;
     void OnEnable() override;
     void Start() override;
 

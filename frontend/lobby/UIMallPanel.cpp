@@ -7,29 +7,16 @@
 #include "frontend/loading/Loading.h"
 #include "frontend/sound/SoundManager.h"
 
-void UIMallPanel::Awake() {
-    const engine::Handle<UIMallPanel> self(this);
-    for (const auto& tab : {tagBtnFangkuai, tagBtnProp}) {
-        if (!tab) continue;
-        const engine::Handle<engine::Button> btn = tab;
-        tab->onClick.AddListener([self, btn] {
-            if (self && btn) self->OnTagClick(*btn);
-        });
-    }
-    if (mallSceneBtn)
-        mallSceneBtn->onClick.AddListener([self] {
-            if (self) self->OnClickMallScene();
-        });
-}
-
 void UIMallPanel::Start() {
     Init(protoPB::MainMallTag);
     normalColor = engine::Color{150.0f / 255.0f, 150.0f / 255.0f, 150.0f / 255.0f, 1.0f};
     pressedColor = engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
-    if (tagBtnFangkuai) OnTagClick(*tagBtnFangkuai);
+    OnTagClick(tagBtnFangkuai.Get());
 }
 
-void UIMallPanel::OnTagClick(engine::Button& btn) {
+void UIMallPanel::OnTagClick(engine::Button* tapped) {
+    if (tapped == nullptr) return;
+    engine::Button& btn = *tapped;
     if (curPressedBtn) {
         if (curPressedBtn->name() == btn.name()) return;
         RecoverCurBtn();
@@ -79,6 +66,7 @@ void UIMallPanel::RegisterType() {
             .Custom("btnPressSprite", sprite(&UIMallPanel::btnPressSprite))
             .Field("svContent", &UIMallPanel::svContent)
             .Field("itemPrefab", &UIMallPanel::itemPrefab)
-            .Field("mallSceneBtn", &UIMallPanel::mallSceneBtn);
+            .Method("OnTagClick", &UIMallPanel::OnTagClick)
+            .Method("OnClickMallScene", &UIMallPanel::OnClickMallScene);
     });
 }

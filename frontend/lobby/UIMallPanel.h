@@ -32,14 +32,13 @@ class UIMallPanel final : public BaseMall {
     engine::Handle<engine::Button> curPressedBtn;
     engine::Color normalColor;
     engine::Color pressedColor;
-    engine::Handle<engine::Button> mallSceneBtn;
 
-    void OnTagClick(engine::Button& btn);
+    // The tapped tab's button; nothing for none.
+    void OnTagClick(engine::Button* btn);
     void RecoverCurBtn();
     void RefreshScrollView(const std::string& btnName);
     void OnClickMallScene();
 
-    void Awake() override;
     void Start() override;
 
     static void RegisterType();

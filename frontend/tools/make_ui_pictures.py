@@ -11,37 +11,40 @@ import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Texture", "UI")
 
-# name: (size, fill, rim, radius)
+# Drawn at the size they are shown, so the rim keeps its width on screen.
+# name: (width, height, fill, rim, radius, rim width)
 PICTURES = {
-    "cell_prop": (32, (70, 82, 110), (150, 170, 210), 6),
-    "cell_material": (32, (92, 78, 56), (210, 175, 110), 6),
-    "tab_pressed": (32, (235, 235, 240), (255, 255, 255), 8),
-    "room_frame": (32, (52, 64, 92), (120, 150, 200), 5),
+    "cell_prop": (96, 96, (70, 82, 110), (150, 170, 210), 12, 3),
+    "cell_material": (96, 96, (92, 78, 56), (210, 175, 110), 12, 3),
+    "tab_pressed": (180, 60, (235, 235, 240), (255, 255, 255), 14, 3),
+    "room_frame": (320, 128, (52, 64, 92), (120, 150, 200), 16, 3),
 }
 
 
-def pixel(size, fill, rim, radius, x, y):
-    # distance outside the rounded rectangle's inner core
-    dx = max(radius - x, 0, x - (size - 1 - radius))
-    dy = max(radius - y, 0, y - (size - 1 - radius))
+def pixel(w, h, fill, rim, radius, rimw, x, y):
+    # distance outside the rounded rectangle's inner core, sampled at the pixel's centre
+    px, py = x + 0.5, y + 0.5
+    dx = max(radius - px, 0, px - (w - radius))
+    dy = max(radius - py, 0, py - (h - radius))
     d = (dx * dx + dy * dy) ** 0.5
     if d > radius:
         return (0, 0, 0, 0)
-    if d > radius - 2 or x in (0, size - 1) or y in (0, size - 1):
+    edge = min(px, py, w - px, h - py)
+    if d > radius - rimw or edge < rimw:
         return rim + (255,)
     return fill + (255,)
 
 
-def png(size, fill, rim, radius):
+def png(w, h, fill, rim, radius, rimw):
     rows = b"".join(
-        b"\x00" + b"".join(bytes(pixel(size, fill, rim, radius, x, y)) for x in range(size)) for y in range(size)
+        b"\x00" + b"".join(bytes(pixel(w, h, fill, rim, radius, rimw, x, y)) for x in range(w)) for y in range(h)
     )
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 
 

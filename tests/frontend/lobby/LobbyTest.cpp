@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "frontend/boxes/MsgBox.h"
+#include "frontend/items/InfoItem.h"
 #include "frontend/loading/Loading.h"
 #include "frontend/lobby/Lobby.h"
 #include "frontend/lobby/RoleInfoPanel.h"
@@ -243,14 +244,206 @@ TEST_F(LobbyTest, ATapSendsTheRoomIdAsFourBytesAndARefusalShowsItsBoxAndFreesThe
 
 TEST_F(LobbyTest, EnteringARoomOfTheStandinGoesThroughLoadingToItsScene) {
     ReachLobby();
-    ASSERT_TRUE(WaitForEntries(2));  // the stand-in's cave and duel rooms
-    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2}));
+    ASSERT_TRUE(WaitForEntries(4));  // the stand-in's waiting cave and duel rooms
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2, 3, 4}));
     TapEntry(1);
     ASSERT_TRUE(run_->ReachScene("Loading")) << run_->Scene();
     EXPECT_EQ(Loading::NextSceneName, "CaveScene");
     EXPECT_EQ(GameScene::GameType, protoPB::GTCave);
     EXPECT_EQ(Client::GetInstance()->idInRoom, 1);
     EXPECT_TRUE(run_->ReachScene("CaveScene")) << run_->Scene();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, AnEntryOfAKindThisClientCannotPlayGivesTheSeatBackAndSaysSo) {
+    ReachLobby(false);
+    SendList({Room(3, 0)});
+    ASSERT_TRUE(WaitForEntries(1));
+    TapEntry(3);
+    ASSERT_TRUE(
+        server_.WaitForReceived(static_cast<std::int16_t>(protoPB::IntoRoomByID), 1000ms).has_value());
+    SendEntryReply(protoPB::SE_NoneErr, 2, static_cast<protoPB::EGameType>(9));
+    MsgBox* box = WaitForBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleTxt->text(), "提示");
+    EXPECT_EQ(box->contentTxt->text(), Lobby::UnknownRoomContent);
+    EXPECT_TRUE(server_.WaitForReceived(static_cast<std::int16_t>(protoPB::ExitRoom), 1000ms).has_value());
+    EXPECT_EQ(Client::GetInstance()->idInRoom, 2);
+    EXPECT_TRUE(Entry(3)->itemBtn->enabled());
+    run_->harness.StepFrames(10);
+    EXPECT_EQ(run_->Scene(), "Lobby");
+}
+
+TEST_F(LobbyTest, TheCreateDialogOffersPlayableKindsButTheFoyerAndTwoTapsSendOneRequest) {
+    struct Case {
+        std::set<std::string> without;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {{{}, {"幽洞夺宝", "双人对决"}}, {{"GameScene"}, {"幽洞夺宝"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered.size());
+        ReachLobby(false, c.without);
+        ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnCreateRoom"));
+        run_->ui.StepFrames(2);
+        auto* kinds = run_->ui.Find<engine::Dropdown>("LobbyUI/CreateRoomPanel/Dialog/RoomKind");
+        ASSERT_NE(kinds, nullptr);
+        std::vector<std::string> offered;
+        for (const auto& option : kinds->options()) offered.push_back(option.text);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(kinds->captionString(), "幽洞夺宝");
+
+        ASSERT_TRUE(run_->ui.Tap("LobbyUI/CreateRoomPanel/Dialog/BtnCreate"));
+        run_->ui.Tap("LobbyUI/CreateRoomPanel/Dialog/BtnCreate");
+        const auto sent = server_.WaitForReceived(static_cast<std::int16_t>(protoPB::CreateRoom), 1000ms);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(ParseMessage<protoPB::CreateRoomRequest>(WireBytes(sent->GetData())).roomtype(),
+                  protoPB::GTCave);
+        EXPECT_FALSE(
+            server_.WaitForReceived(static_cast<std::int16_t>(protoPB::CreateRoom), 100ms).has_value());
+
+        // Shown again, it takes one more.
+        ASSERT_TRUE(run_->ui.Tap("LobbyUI/CreateRoomPanel/Dialog/BtnClose"));
+        ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnCreateRoom"));
+        ASSERT_TRUE(run_->ui.Tap("LobbyUI/CreateRoomPanel/Dialog/BtnCreate"));
+        EXPECT_TRUE(
+            server_.WaitForReceived(static_cast<std::int16_t>(protoPB::CreateRoom), 1000ms).has_value());
+        server_.SetAutoReply(true);
+    }
+}
+
+// A second player on the same stand-in, speaking the protocol directly.
+class OtherPlayer {
+  public:
+    explicit OtherPlayer(StandinServer& server) {
+        net_.Connect("127.0.0.1", server.Port());
+        auto connected = nettest::NextPackage(queue_);
+        EXPECT_TRUE(connected && connected->GetData() == std::vector<std::uint8_t>{1});
+        protoPB::RequestLogin login;
+        login.set_cookie(server.AddPlayer("对手"));
+        net_.Send(Package::BuildSendPackage(protoPB::ReqLogin, Bytes(login)));
+        EXPECT_TRUE(Next<protoPB::LoginResponse>(protoPB::ReqLogin).state());
+    }
+    void Send(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) {
+        net_.Send(Package::BuildSendPackage(cmd, std::move(body)));
+    }
+    // The next package under cmd; others in between are skipped.
+    template <class M>
+    M Next(protoPB::EClientMsg cmd) {
+        for (int i = 0; i < 20; ++i) {
+            auto p = nettest::NextPackage(queue_);
+            if (!p) break;
+            if (p->GetCmd() == cmd) return ParseMessage<M>(WireBytes(p->GetData()));
+        }
+        ADD_FAILURE() << "nothing under " << EnumName(cmd);
+        return M{};
+    }
+
+  private:
+    PackageQueue queue_;
+    BrindleNet net_{queue_};
+};
+
+TEST_F(LobbyTest, TwoPlayersOnOneStandinSeeEachOthersRoomsAndTheirCounts) {
+    ReachLobby();
+    ASSERT_TRUE(WaitForEntries(4));
+    OtherPlayer other(server_);
+    other.Send(protoPB::ReqRoomInfos, {});
+    ASSERT_EQ(other.Next<protoPB::LobbyInfo>(protoPB::ReqRoomInfos).roomlist_size(), 4);
+
+    protoPB::CreateRoomRequest create;
+    create.set_roomtype(protoPB::GTSolo);
+    other.Send(protoPB::CreateRoom, Bytes(create));
+    const auto entered = other.Next<protoPB::IntoRoomResponse>(protoPB::IntoRoomByID);
+    ASSERT_EQ(entered.errorcode(), protoPB::SE_NoneErr);
+    ASSERT_TRUE(WaitForEntries(5));
+    RoomItem* made = Entries().back();
+    EXPECT_EQ(made->roomNameText->text(), "双人对决 5");
+    EXPECT_EQ(made->roleCountText->text(), "1 / 2");
+
+    // The other player leaves: the room is gone from this lobby too.
+    other.Send(protoPB::ExitRoom, {});
+    ASSERT_TRUE(WaitForEntries(4));
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+
+    // The other way round: this player makes a room and walks into it; the other hears it.
+    other.Send(protoPB::ReqRoomInfos, {});
+    other.Next<protoPB::LobbyInfo>(protoPB::ReqRoomInfos);
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnCreateRoom"));
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/CreateRoomPanel/Dialog/BtnCreate"));
+    const auto heard = other.Next<protoPB::UpdateRoomData>(protoPB::RoomInfoUpdate);
+    ASSERT_EQ(heard.lobbyroom_size(), 1);
+    EXPECT_EQ(heard.lobbyroom(0).type(), protoPB::GTCave);
+    EXPECT_TRUE(run_->ReachScene("CaveScene")) << run_->Scene();
+}
+
+TEST_F(LobbyTest, TheRightPanelsSwitchAndTheShopButtonLeadsToTheShopScene) {
+    ReachLobby();
+    auto active = [&](const char* path) {
+        engine::GameObject* go = run_->ui.Find(path);
+        return go != nullptr && go->activeSelf();
+    };
+    auto* label = run_->ui.Find<engine::Text>("LobbyUI/LeftMenu/BtnMall/Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(active("LobbyUI/Right/RoomList"));
+    EXPECT_FALSE(active("LobbyUI/Right/MallPanel"));
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnMall"));
+    EXPECT_TRUE(active("LobbyUI/Right/MallPanel"));
+    EXPECT_FALSE(active("LobbyUI/Right/RoomList"));
+    EXPECT_EQ(label->text(), "大 厅");
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnMall"));
+    EXPECT_TRUE(active("LobbyUI/Right/RoomList"));
+    EXPECT_EQ(label->text(), "商 店");
+
+    // Shop panel, then the profile straight from it: the label still says "大 厅".
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnMall"));
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnRoleInfo"));
+    EXPECT_TRUE(active("LobbyUI/Right/RoleInfoPanel"));
+    EXPECT_FALSE(active("LobbyUI/Right/MallPanel"));
+    EXPECT_EQ(label->text(), "大 厅");
+    // The profile panel shows the logged-in profile and its bag in bag order.
+    const auto profile = Global::Instance().RoleInfo;
+    ASSERT_NE(profile, nullptr);
+    auto* gold = run_->ui.Find<engine::Text>("LobbyUI/Right/RoleInfoPanel/Gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->text(), "金条: " + std::to_string(profile->Coin()));
+    std::vector<std::int32_t> shown;
+    engine::GameObject* bagContent = run_->ui.Find("LobbyUI/Right/RoleInfoPanel/Bag/Content");
+    ASSERT_NE(bagContent, nullptr);
+    for (engine::Transform* cell : bagContent->transform().children()) {
+        const auto* item = cell->GetComponent<InfoItem>();
+        shown.push_back(item != nullptr ? item->Count() : -1);
+    }
+    std::vector<std::int32_t> bag;
+    for (const auto& [type, prop] : profile->Props()) bag.push_back(prop.count());
+    for (const auto& [type, material] : profile->Materials()) bag.push_back(material.count());
+    EXPECT_EQ(shown, bag);
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnRoleInfo"));
+    EXPECT_TRUE(active("LobbyUI/Right/RoomList"));
+    EXPECT_EQ(label->text(), "商 店");
+
+    // The shop panel: the pressed tab again does nothing, not even a sound.
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/LeftMenu/BtnMall"));
+    run_->ui.StepFrames(2);
+    auto* panel = run_->ui.Find<UIMallPanel>("LobbyUI/Right/MallPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->curPressedBtn.Get(), panel->tagBtnFangkuai.Get());
+    auto& recorder = *engine::AudioSystem::Install(run_->harness.engine()).recorder();
+    const auto before = recorder.plays().size();
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/Right/MallPanel/BtnTag1"));
+    EXPECT_EQ(recorder.plays().size(), before);
+    const float scale = panel->tagBtnProp->transform().localScale().x;
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/Right/MallPanel/BtnTag2"));
+    EXPECT_EQ(recorder.plays().size(), before + 1);
+    EXPECT_EQ(panel->curPressedBtn.Get(), panel->tagBtnProp.Get());
+    EXPECT_FLOAT_EQ(panel->tagBtnProp->transform().localScale().x, scale * 0.9f);
+    EXPECT_FLOAT_EQ(panel->tagBtnFangkuai->transform().localScale().x, 1.0f);
+
+    ASSERT_TRUE(run_->ui.Tap("LobbyUI/Right/MallPanel/BtnMallScene"));
+    EXPECT_EQ(Loading::NextSceneName, "Mall");
+    EXPECT_TRUE(run_->ReachScene("Mall")) << run_->Scene();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void Refuse(StandinPeer& peer) {
 }  // namespace
 
 std::vector<protoPB::EGameType> StandinLobby::DefaultRooms() {
-    return {protoPB::GTCave, protoPB::GTSolo};
+    return {protoPB::GTCave, protoPB::GTSolo, protoPB::GTCave, protoPB::GTSolo};
 }
 
 StandinLobby::Capacity StandinLobby::ShippedCapacity() {

@@ -16,7 +16,7 @@ class StandinLobby : public StandinFeature {
     // Seats of a room kind; 0 for a kind no room may have.
     using Capacity = std::function<int(protoPB::EGameType)>;
 
-    // Starts with one waiting room of each kind in `seeded` (ids from 1);
+    // Starts with a waiting room of each kind in `seeded` (ids from 1);
     // these stay when their last player leaves, made rooms go.
     explicit StandinLobby(std::vector<protoPB::EGameType> seeded = DefaultRooms(),
                           Capacity capacity = ShippedCapacity());
