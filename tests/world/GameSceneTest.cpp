@@ -10,6 +10,7 @@
 #include "world/actors/OperationComponent.h"
 #include "world/camera/CameraFollower.h"
 #include "world/movement/MoveComponent.h"
+#include "world/props/MapPropComp.h"
 
 using namespace matchtest;
 
@@ -185,6 +186,42 @@ TEST_F(GameSceneTest, EffectEntriesReachRolesSkipTheCauseAndRangeCheckTheState) 
     hub.DoEffect(list, 0, protoPB::TargetNone);
     EXPECT_EQ(bob->ActiveState().GetState(), protoPB::Freeze);
     EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "effect with unknown role state 77"));
+}
+
+}  // namespace
+
+namespace {
+
+class GhostDeathTest : public MatchTest {};
+
+TEST_F(GhostDeathTest, APropSpawnedLateIsFoundAtTheThirdLookAndRemovedASecondLater) {
+    GameScene& hub = EnterMatch("GameScene", 1);
+    protoPB::GEGuardianGhostDead ggd;
+    ggd.set_propid(42);
+    hub.StartCoroutine(hub.DelayGhostDeadEffect(ggd));
+    harness_.StepSeconds(0.5f, kFrame);
+    auto& prop = engine::GameObject::Create("GhostProp");
+    hub.PropMap()->AddProp(42, prop);
+    engine::Handle<engine::GameObject> held(prop);
+    harness_.StepSeconds(0.64f, kFrame);  // found at 0.6 s; removal due at 1.6 s
+    EXPECT_TRUE(held.IsAlive());
+    harness_.StepSeconds(0.5f, kFrame);
+    EXPECT_FALSE(held.IsAlive());
+    EXPECT_EQ(hub.PropMap()->GetProp(42), nullptr);
+}
+
+TEST_F(GhostDeathTest, APropNeverSpawnedIsLookedForFiveTimesAndNothingFails) {
+    GameScene& hub = EnterMatch("GameScene", 1);
+    protoPB::GEGuardianGhostDead ggd;
+    ggd.set_propid(43);
+    engine::LogCapture log;
+    hub.StartCoroutine(hub.DelayGhostDeadEffect(ggd));
+    harness_.StepSeconds(2.2f, kFrame);
+    auto& late = engine::GameObject::Create("LateProp");
+    hub.PropMap()->AddProp(43, late);
+    harness_.StepSeconds(1.0f, kFrame);
+    EXPECT_EQ(hub.PropMap()->GetProp(43), &late);  // the routine had ended
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

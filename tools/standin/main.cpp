@@ -29,9 +29,10 @@ bool ReadPort(const char* text, std::uint16_t& port) {
 
 int Usage() {
     std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
-                 "       [--accounts FILE]\n"
+                 "       [--accounts FILE] [--walker]\n"
                  "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
-                 "  --accounts keeps the players and their profiles in FILE across restarts\n";
+                 "  --accounts keeps the players and their profiles in FILE across restarts\n"
+                 "  --walker: a scripted player walks a square in every room played in\n";
     return 2;
 }
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             if (!ReadPort(argv[++i], httpPort)) return Usage();
         } else if (arg == "--reject-version") {
             options.rejectVersion = true;
+        } else if (arg == "--walker") {
+            options.scriptedWalker = true;
         } else if (arg == "--accounts" && i + 1 < argc) {
             accountsFile = argv[++i];
         } else if (arg == "--maintenance") {

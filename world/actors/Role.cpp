@@ -112,8 +112,10 @@ bool Role::ForwardBoxRayCast(engine::RaycastHit& hit, const char* layer) const {
     const engine::Transform* front = raycastOrginFront.Get();
     if (back == nullptr || front == nullptr) return false;
     const engine::Vector3 start = back->position();
+    // The cast starts inside the role's own box; its own body never counts.
     return engine::Physics::BoxCast(start, roleSize * 0.5f, front->position() - start, hit,
-                                    engine::PhysicsWorld::kUnlimited, engine::LayerMask::GetMask(layer));
+                                    engine::PhysicsWorld::kUnlimited, engine::LayerMask::GetMask(layer),
+                                    engine::QueryTriggerInteraction::Ignore, &gameObject());
 }
 
 bool Role::RayCastCheckCollide() const {

@@ -1,5 +1,6 @@
 #include "world/scene/GameScene.h"
 
+#include "data/Global.h"
 #include "data/RoomData.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/ComponentRegistry.h"
@@ -265,6 +266,29 @@ void GameScene::DoEffect(const google::protobuf::RepeatedPtrField<protoPB::Effec
         Target* target = FindTarget(res.targettype(), res.targetid());
         if (auto* effect = dynamic_cast<IBeEffect*>(target)) effect->DoTriggerEffect(res);
     }
+}
+
+engine::Routine GameScene::DelayGhostDeadEffect(protoPB::GEGuardianGhostDead ggd) {
+    int tries = 4;
+    co_await engine::WaitForSeconds{0.2f};
+    engine::GameObject* prop = mapPropComp->GetProp(ggd.propid());
+    while (prop == nullptr && tries > 0) {
+        --tries;
+        co_await engine::WaitForSeconds{0.2f};
+        prop = mapPropComp->GetProp(ggd.propid());
+    }
+    if (prop != nullptr) {
+        const auto record = Global::Instance().PropCfg.GetPropItem(protoPB::GuardianGhost);
+        const auto tmpl = record ? Global::Instance().GetPropEffectPrefab(record->effectanime()) : nullptr;
+        if (tmpl) {
+            if (auto* effect =
+                    engine::Object::Instantiate(*tmpl, prop->transform().position(), tmpl->root().rotation)) {
+                engine::Object::Destroy(*effect, 5.0f);
+            }
+        }
+    }
+    co_await engine::WaitForSeconds{1.0f};
+    mapPropComp->RemoveProp(ggd.propid());
 }
 
 void GameScene::LoadLobbyScene() {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/TemplateRef.h"
 #include "protocol/protoPB.pb.h"
 
@@ -64,6 +65,8 @@ class GameScene final : public engine::Component {
                   std::int32_t parentId, protoPB::ETargetType parentType);
 
     static void LoadLobbyScene();
+    // The guardian ghost's death: its effect over the prop, then the prop removed.
+    engine::Routine DelayGhostDeadEffect(protoPB::GEGuardianGhostDead ggd);
 
     void Start() override;
     void OnDestroy() override;

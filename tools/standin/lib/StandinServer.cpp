@@ -14,6 +14,7 @@
 #include "tools/standin/lib/StandinAccounts.h"
 #include "tools/standin/lib/StandinAccountsFile.h"
 #include "tools/standin/lib/StandinLobby.h"
+#include "tools/standin/lib/StandinMatch.h"
 #include "tools/standin/lib/StandinShop.h"
 
 namespace {
@@ -113,6 +114,23 @@ struct StandinServer::Impl {
             [this] { return shopTables ? shopTables : ConfigStore::Reader(); }));
     }
 
+    asio::steady_timer ticker{io};
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    // The features' clock: scripted players and timelines advance here.
+    void Tick() {
+        ticker.expires_after(std::chrono::milliseconds(50));
+        ticker.async_wait([this](asio::error_code ec) {
+            if (ec) return;
+            {
+                std::lock_guard lock(mutex);
+                const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                for (auto& feature : features) feature->Tick(world, now);
+            }
+            Tick();
+        });
+    }
+
     void Accept() {
         acceptor.async_accept([this](asio::error_code ec, asio::ip::tcp::socket socket) {
             if (ec) return;
@@ -183,6 +201,8 @@ struct StandinServer::Impl {
 
 StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
+    impl_->features.push_back(std::make_unique<StandinMatch>(StandinMatch::Options{options.scriptedWalker}));
+    impl_->Tick();
     standin::ListenOnLoopback(impl_->acceptor, options.port);
     impl_->Accept();
     impl_->worker = std::thread([this] { impl_->io.run(); });

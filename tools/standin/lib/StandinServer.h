@@ -23,6 +23,7 @@ class StandinServer {
         std::uint16_t port = 0;  // 0 picks a free port
         bool rejectVersion = false;
         bool autoReply = true;  // off: only record, answer nothing
+        bool scriptedWalker = false;  // a scripted player walks in every room played in
     };
 
     explicit StandinServer(Options options);
