@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "frontend/debug/DebugPanel.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Settings.h"
 
@@ -27,6 +28,17 @@ void MsgBoxManager::Awake() {
                             {EMsgBoxType::OKCancel, okCancelBoxPrefab}};
     if (auto* canvas = GetComponent<engine::Canvas>()) canvas->SetSortingOrder(CanvasSortingOrder);
     instance() = this;
+    redMessageComp = std::make_unique<RedMessageComp>(transform());
+    getPropMsgComp = std::make_unique<GetPropMsgComp>(transform());
+}
+
+void MsgBoxManager::ShowRedMsg(const std::string& content) {
+    if (redMessageComp) redMessageComp->Show(content);
+}
+
+void MsgBoxManager::ShowGetPropMsg(const std::string& propName, int count) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->UIPlay(ESound::TakeProp);
+    if (getPropMsgComp) getPropMsgComp->Show(propName + " × " + std::to_string(count));
 }
 
 void MsgBoxManager::OnDestroy() {
@@ -87,7 +99,7 @@ void MsgBoxManager::Update() {
     if (IsBoxShown()) EnsureEventSystem();
     if (!Settings::Current().developerKeys) return;
     if (engine::Input::GetKeyDown(engine::KeyCode::F4)) {
-        if (DbgPanel) DbgPanel->SetActive(!DbgPanel->activeSelf());
+        if (DebugPanel* panel = DbgPanel ? DbgPanel->GetComponent<DebugPanel>() : nullptr) panel->ShowDebug();
     } else if (engine::Input::GetKeyDown(engine::KeyCode::W)) {
         Waitting();
     } else if (engine::Input::GetKeyDown(engine::KeyCode::E)) {

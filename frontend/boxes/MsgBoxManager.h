@@ -1,13 +1,17 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateRef.h"
 #include "frontend/boxes/EMsgBoxType.h"
+#include "frontend/boxes/GetPropMsgComp.h"
 #include "frontend/boxes/MsgParam.h"
+#include "frontend/boxes/RedMessageComp.h"
 #include "frontend/boxes/UIMsgBox.h"
 
 // The one way to put a modal box or the waiting spinner in front of the
@@ -20,18 +24,24 @@ class MsgBoxManager final : public engine::Component {
     engine::TemplateRef resultBoxPrefab;
     engine::TemplateRef okCancelBoxPrefab;
     engine::Handle<engine::GameObject> waittingObj;
-    // The developer panel's object; no panel yet.
+    // The developer panel's object (a DebugPanel), toggled by F4.
     engine::Handle<engine::GameObject> DbgPanel;
     engine::TemplateRef eventSystemPrefab;
     engine::Handle<engine::GameObject> Mask;
     std::map<EMsgBoxType, engine::TemplateRef> MsgBoxTypePrefabDict;
     engine::Handle<UIMsgBox> curMsgBox;
     engine::Scene savedScene;
+    std::unique_ptr<RedMessageComp> redMessageComp;
+    std::unique_ptr<GetPropMsgComp> getPropMsgComp;
 
     // The manager in use; null before the first one wakes.
     static MsgBoxManager* Instance();
 
     void ShowMsgBox(EMsgBoxType mbType, MsgParam param);
+    // A red line that pushes the older ones up and fades out.
+    void ShowRedMsg(const std::string& content);
+    // "获得 name × count" for a second, with the take-prop sound; one at a time.
+    void ShowGetPropMsg(const std::string& propName, int count);
     void Waitting();
     void StopWaitting();
     // A box is on screen and not closing.

@@ -1,3 +1,8 @@
+#include <any>
+#include <functional>
+#include <string>
+#include <type_traits>
+
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -40,6 +45,40 @@ TEST_F(MsgBoxManagerTest, AnInfoBoxShowsItsTextsBehindTheMaskWithTheWindowSound)
     EXPECT_TRUE(mask_->activeSelf());
     EXPECT_EQ(Played(), std::vector<std::string>{"popwindow"});
     EXPECT_EQ(box->transform().parent(), &root_->transform());
+}
+
+// Two texts are a title and a content; extension data cannot be picked by a text.
+static_assert(!std::is_constructible_v<MsgParam, std::string, std::any>);
+static_assert(!std::is_constructible_v<MsgParam, const char*, std::any>);
+static_assert(std::is_constructible_v<MsgParam, const char*, std::function<void()>>);
+
+TEST_F(MsgBoxManagerTest, TwoTextsAreTitleAndContentAndOneTextWithAnActionIsTheContent) {
+    const MsgParam refused("提示", "该房间正游戏中");
+    EXPECT_EQ(refused.Title, "提示");
+    EXPECT_EQ(refused.Content, "该房间正游戏中");
+    EXPECT_FALSE(refused.ExtensionData.has_value());
+    manager_->ShowMsgBox(EMsgBoxType::Info, refused);
+    harness_.StepFrames(30);
+    auto* box = dynamic_cast<MsgBox*>(Boxes().at(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->contentTxt->text(), "该房间正游戏中");
+
+    int runs = 0;
+    manager_->ShowMsgBox(EMsgBoxType::Info, MsgParam("只有内容", [&] { ++runs; }));
+    harness_.StepFrames(30);
+    box = dynamic_cast<MsgBox*>(Boxes().at(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleTxt->text(), "");
+    EXPECT_EQ(box->contentTxt->text(), "只有内容");
+    ASSERT_TRUE(ui_.Tap("MsgBoxManager/MsgBox/BtnOk"));
+    EXPECT_EQ(runs, 1);
+
+    const MsgParam noAction("内容", nullptr);
+    EXPECT_EQ(noAction.Content, "内容");
+    EXPECT_FALSE(noAction.OkCallBack);
+    const MsgParam result = MsgParam::WithExtensionData("游戏结束", std::any(7));
+    EXPECT_EQ(result.Title, "游戏结束");
+    EXPECT_EQ(std::any_cast<int>(result.ExtensionData), 7);
 }
 
 TEST_F(MsgBoxManagerTest, TypesWithoutABoxShowNothingAndPlayNothing) {

@@ -86,7 +86,7 @@ rc=$?
 game_pid=
 [ $rc -eq 0 ] || fail "the second run ended with $rc"
 grep -q "screenshot written" "$tmp/game.log" || fail "no lobby screenshot"
-# The lobby: its title at the top, and nothing drawn below it (the register
-# scene's field and button, or a box, would show there).
-"$shot" --check "$out/lobby.png" --not-plain 440,630,400,90 --plain 0,0,1280,600 || exit 1
+# The lobby: its profile button on the left, and the strip under the room
+# list bare (a box or the register scene would not leave it so).
+"$shot" --check "$out/lobby.png" --inside 0,0,1280,720 --not-plain 25,330,220,64 --plain 290,0,970,20 || exit 1
 echo "register to lobby: 1 passed, 0 failed"

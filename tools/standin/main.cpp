@@ -29,7 +29,10 @@ bool ReadPort(const char* text, std::uint16_t& port) {
 
 int Usage() {
     std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
-                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n";
+                 "       [--accounts FILE] [--walker]\n"
+                 "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
+                 "  --accounts keeps the players and their profiles in FILE across restarts\n"
+                 "  --walker: a scripted player walks a square in every room played in\n";
     return 2;
 }
 
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     options.port = 9001;
     std::uint16_t httpPort = 8080;
     bool maintenance = false;
+    std::string accountsFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -48,6 +52,10 @@ int main(int argc, char** argv) {
             if (!ReadPort(argv[++i], httpPort)) return Usage();
         } else if (arg == "--reject-version") {
             options.rejectVersion = true;
+        } else if (arg == "--walker") {
+            options.scriptedWalker = true;
+        } else if (arg == "--accounts" && i + 1 < argc) {
+            accountsFile = argv[++i];
         } else if (arg == "--maintenance") {
             maintenance = true;
         } else {
@@ -56,6 +64,7 @@ int main(int argc, char** argv) {
     }
     try {
         StandinServer server(options);
+        if (!accountsFile.empty()) server.KeepAccountsIn(accountsFile);
         StandinHttp http(httpPort);
         http.SetGameServer("127.0.0.1", server.Port());
         http.SetMaintenance(maintenance);

@@ -64,6 +64,8 @@ class StandinFeature {
     virtual bool Answer(StandinWorld& world, StandinPeer& peer, const Package& package) = 0;
     // The peer's connection has ended; it is still in `world.peers`.
     virtual void OnLeave(StandinWorld&, StandinPeer&) {}
+    // About every 50 ms on the worker, `now` in seconds of a steady clock.
+    virtual void Tick(StandinWorld&, double /*now*/) {}
 };
 
 namespace standin {

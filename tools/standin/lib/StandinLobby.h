@@ -1,12 +1,45 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <set>
+
 #include "tools/standin/lib/StandinFeature.h"
 
-// The room list and entering a room.
+// The rooms every connected player shares: the list, updates to everyone in
+// the lobby when a room is made, joined, left or changes state, creating a
+// room (its maker enters it), entering with an in-room id from 1, refusals
+// of full and playing rooms, and leaving (by ExitRoom or by disconnecting),
+// which the room's other players hear as Evt_RoleExitRoom.
 class StandinLobby : public StandinFeature {
   public:
+    // Seats of a room kind; 0 for a kind no room may have.
+    using Capacity = std::function<int(protoPB::EGameType)>;
+
+    // Starts with a waiting room of each kind in `seeded` (ids from 1);
+    // these stay when their last player leaves, made rooms go.
+    explicit StandinLobby(std::vector<protoPB::EGameType> seeded = DefaultRooms(),
+                          Capacity capacity = ShippedCapacity());
+
     bool Answer(StandinWorld& world, StandinPeer& peer, const Package& package) override;
+    void OnLeave(StandinWorld& world, StandinPeer& peer) override;
+
+    // For the match: a room's state changes (a match starts or ends); the lobby hears it.
+    static void SetRoomState(StandinWorld& world, std::int32_t roomId, protoPB::ERoomState state);
+    // The peer leaves its room, if any; the others in it and the lobby hear it.
+    void LeaveRoom(StandinWorld& world, StandinPeer& peer);
+
+    static std::vector<protoPB::EGameType> DefaultRooms();
+    // Seats read from the shipped room table.
+    static Capacity ShippedCapacity();
 
   private:
-    std::int32_t nextIdInRoom_ = 1;
+    void Enter(StandinWorld& world, StandinPeer& peer, std::int32_t roomId);
+    StandinRoom& MakeRoom(StandinWorld& world, protoPB::EGameType type);
+
+    Capacity capacity_;
+    std::set<std::int32_t> seeded_;
+    std::int32_t nextRoomId_ = 1;
+    bool seededMade_ = false;
+    std::vector<protoPB::EGameType> seedTypes_;
 };

@@ -12,7 +12,10 @@
 #include "engine/net/Asio.h"
 #include "tools/standin/lib/LoopbackListener.h"
 #include "tools/standin/lib/StandinAccounts.h"
+#include "tools/standin/lib/StandinAccountsFile.h"
 #include "tools/standin/lib/StandinLobby.h"
+#include "tools/standin/lib/StandinMatch.h"
+#include "tools/standin/lib/StandinShop.h"
 
 namespace {
 
@@ -101,10 +104,31 @@ struct StandinServer::Impl {
     std::vector<bool> taken;
     StandinWorld world;  // under `mutex`
     std::vector<std::unique_ptr<StandinFeature>> features;
+    std::unique_ptr<StandinAccountsFile> accounts;  // under `mutex`
+    ConfigReader shopTables;                        // under `mutex`
 
     Impl() {
         features.push_back(std::make_unique<StandinAccounts>([this] { return options.rejectVersion; }));
         features.push_back(std::make_unique<StandinLobby>());
+        features.push_back(std::make_unique<StandinShop>(
+            [this] { return shopTables ? shopTables : ConfigStore::Reader(); }));
+    }
+
+    asio::steady_timer ticker{io};
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    // The features' clock: scripted players and timelines advance here.
+    void Tick() {
+        ticker.expires_after(std::chrono::milliseconds(50));
+        ticker.async_wait([this](asio::error_code ec) {
+            if (ec) return;
+            {
+                std::lock_guard lock(mutex);
+                const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                for (auto& feature : features) feature->Tick(world, now);
+            }
+            Tick();
+        });
     }
 
     void Accept() {
@@ -142,9 +166,10 @@ struct StandinServer::Impl {
     void Answer(Session& session, const Package& package) {
         std::lock_guard lock(mutex);
         for (auto& feature : features) {
-            if (feature->Answer(world, session, package)) return;
+            if (feature->Answer(world, session, package)) break;
         }
         // everything else is only recorded
+        if (accounts) accounts->Save(world.players);
     }
 
     // A connection ended (either side): the features hear it once.
@@ -156,10 +181,11 @@ struct StandinServer::Impl {
         world.peers.erase(std::find(world.peers.begin(), world.peers.end(), &session));
     }
 
-    std::string AddPlayer(const std::string& name) {
+    std::string AddPlayer(const std::string& name, protoPB::RoleData profile) {
         std::lock_guard lock(mutex);
         std::string cookie = StandinAccounts::FreshCookie();
-        world.players[cookie] = {name, StandinAccounts::NewProfile()};
+        world.players[cookie] = {name, std::move(profile)};
+        if (accounts) accounts->Save(world.players);
         return cookie;
     }
 
@@ -175,6 +201,8 @@ struct StandinServer::Impl {
 
 StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
+    impl_->features.push_back(std::make_unique<StandinMatch>(StandinMatch::Options{options.scriptedWalker}));
+    impl_->Tick();
     standin::ListenOnLoopback(impl_->acceptor, options.port);
     impl_->Accept();
     impl_->worker = std::thread([this] { impl_->io.run(); });
@@ -251,8 +279,31 @@ bool StandinServer::WaitForReceivedCount(std::size_t count, std::chrono::millise
     return impl_->changed.wait_for(lock, timeout, [&] { return impl_->received.size() >= count; });
 }
 
+void StandinServer::SetShopTables(ConfigReader tables) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->shopTables = std::move(tables);
+}
+
+void StandinServer::KeepAccountsIn(const std::string& file) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->accounts = std::make_unique<StandinAccountsFile>(file);
+    impl_->world.players = impl_->accounts->Load();
+    impl_->accounts->Save(impl_->world.players);
+}
+
 std::string StandinServer::AddPlayer(const std::string& name) {
-    return impl_->AddPlayer(name);
+    return impl_->AddPlayer(name, StandinAccounts::NewProfile());
+}
+
+std::string StandinServer::AddPlayer(const std::string& name, protoPB::RoleData profile) {
+    return impl_->AddPlayer(name, std::move(profile));
+}
+
+std::optional<protoPB::RoleData> StandinServer::Profile(const std::string& cookie) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto found = impl_->world.players.find(cookie);
+    if (found == impl_->world.players.end()) return std::nullopt;
+    return found->second.profile;
 }
 
 std::vector<std::uint8_t> StandinServer::ServerFrame(std::int16_t cmd,

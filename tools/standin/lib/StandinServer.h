@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "data/ConfigStore.h"
 #include "net/Package.h"
+#include "protocol/protoPB.pb.h"
 
 // A stand-in for the game server, on 127.0.0.1 only, for tests and local play.
 // It answers the version check (or rejects it), registration with a fresh
@@ -21,6 +23,7 @@ class StandinServer {
         std::uint16_t port = 0;  // 0 picks a free port
         bool rejectVersion = false;
         bool autoReply = true;  // off: only record, answer nothing
+        bool scriptedWalker = false;  // a scripted player walks in every room played in
     };
 
     explicit StandinServer(Options options);
@@ -48,8 +51,18 @@ class StandinServer {
     std::optional<Package> WaitForReceived(std::int16_t cmd, std::chrono::milliseconds timeout);
     bool WaitForReceivedCount(std::size_t count, std::chrono::milliseconds timeout) const;
 
+    // Where the shop's tables come from (read at the first shop request); by
+    // default the shipped ones.
+    void SetShopTables(ConfigReader tables);
+    // Keeps the players in this file from now on, across restarts: the players
+    // it holds replace those in memory, and every change is written back.
+    void KeepAccountsIn(const std::string& file);
+
     // Registered cookies, so tests can log in without registering.
     std::string AddPlayer(const std::string& name);
+    std::string AddPlayer(const std::string& name, protoPB::RoleData profile);
+    // The stored profile of a player, as the next login would give it.
+    std::optional<protoPB::RoleData> Profile(const std::string& cookie) const;
 
     static std::vector<std::uint8_t> ServerFrame(std::int16_t cmd, const std::vector<std::uint8_t>& body);
 

@@ -1,0 +1,116 @@
+// One logic frame of a match (no drawing): eight roles walking, the local
+// one reporting its moves and seven others dead-reckoning from echoes, with
+// 500 props lying on the map as trigger boxes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "data/Global.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Core.h"
+#include "engine/core/TestHarness.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiModule.h"
+#include "frontend/SessionFrontend.h"
+#include "net/Client.h"
+#include "world/actors/Role.h"
+#include "world/actors/Target.h"
+#include "world/scene/GameScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 50.0f;  // one fixed step per frame
+constexpr int kRoles = 8;
+constexpr int kProps = 500;
+
+template <typename M>
+std::vector<std::uint8_t> Bytes(const M& m) {
+    const std::string s = m.SerializeAsString();
+    return {s.begin(), s.end()};
+}
+
+std::vector<std::uint8_t> MoveEcho(std::int32_t role, std::int32_t direction, float x, float y) {
+    protoPB::OpMove m;
+    m.set_direction(direction);
+    m.set_speed(50);
+    m.set_x(x);
+    m.set_y(y);
+    protoPB::OperatePackage op;
+    op.set_optype(protoPB::Move);
+    op.set_oprole(role);
+    op.set_data(m.SerializeAsString());
+    return Bytes(op);
+}
+
+void BM_MatchFrame8Roles500Props(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    engine::UiModule::Install(h.engine());
+    engine::PhysicsWorld::Install(h.engine());
+    engine::AnimatorSystem::Install(h.engine());
+    engine::RenderSystem::Install(h.engine());
+    engine::AudioSystem::Install(h.engine());
+    SessionFrontend::Install();
+    Global::Instance().InitGlobalData();
+    engine::Time::SetFixedDeltaTime(kFrame);
+    auto& clientObj = engine::GameObject::Create("Client");
+    Client& client = clientObj.AddComponent<Client>();
+    client.discoverOnStart = false;
+    client.SetRoleID(1);
+    h.Step(kFrame);
+    h.LoadScene("CaveScene");
+    h.Step(kFrame);
+
+    protoPB::MapInfoResponse map;
+    for (int i = 1; i <= kRoles; ++i) {
+        auto* r = map.add_roleinfolist();
+        r->set_idinroom(i);
+        r->set_name("p" + std::to_string(i));
+        r->set_x(-70.0f + 20.0f * static_cast<float>(i - 1));
+        r->set_y(-20.0f);
+        r->set_speed(50);
+        r->set_curblood(100);
+        r->set_level(1);
+        r->set_curhandprop(protoPB::Sword);
+    }
+    client.cmdNotify->DoCallBack(Package(protoPB::MapPropInfos, Bytes(map)));
+    GameScene* hub = engine::GameObject::FindObjectOfType<GameScene>();
+    // Props as the map registry holds them: a target with a solid box (the local
+    // player's reach box is the trigger that finds them), on a grid.
+    for (int i = 0; i < kProps; ++i) {
+        auto& prop = engine::GameObject::Create("Prop-" + std::to_string(1000 + i));
+        prop.AddComponent<Target>().TargetInit();
+        auto& box = prop.AddComponent<engine::BoxCollider>();
+        box.SetSize(engine::Vector3(4.0f));
+        prop.transform().SetPosition(engine::Vector3(-180.0f + 16.0f * static_cast<float>(i % 23), 2.0f,
+                                                     -180.0f + 16.0f * static_cast<float>(i / 23)));
+    }
+    h.Step(kFrame);
+    int frame = 0;
+    std::int32_t direction = 1;
+    for (auto _ : state) {
+        // Every 25 frames all eight turn between Up and Down, so they keep walking
+        // inside the cave; the others hear it as echoes.
+        if (frame % 25 == 0) {
+            direction = direction == 1 ? 2 : 1;
+            hub->LocalRole()->Move(static_cast<EDirection>(direction));
+            for (const auto& [id, obj] : hub->RoleDict()) {
+                const engine::Vector3 p = obj->transform().position();
+                client.cmdNotify->DoCallBack(Package(protoPB::ReqOperate, MoveEcho(id, direction, p.x, p.z)));
+            }
+        }
+        h.Step(kFrame);
+        client.SendPackageQueue.clear();
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine::Log::SetConsole(true);
+}
+BENCHMARK(BM_MatchFrame8Roles500Props)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#include "frontend/boxes/GetPropMsgComp.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+
+GetPropMsgComp::GetPropMsgComp(engine::Transform& parent)
+    : getPropMsgBoxPrefab(engine::Resources::Load<engine::Template>(TemplatePath)), parentTran(parent) {
+    if (!getPropMsgBoxPrefab) engine::Log::Error(std::string("missing toast template: ") + TemplatePath);
+}
+
+void GetPropMsgComp::Show(const std::string& content) {
+    // The old toast goes at once, not at the end of the frame.
+    if (curMsgBox) engine::Object::DestroyImmediate(&curMsgBox->gameObject());
+    if (!getPropMsgBoxPrefab || !parentTran) return;
+    engine::GameObject* toast = engine::Object::Instantiate(*getPropMsgBoxPrefab, parentTran.Get());
+    auto* box = toast != nullptr ? toast->GetComponent<GetPropMsgBox>() : nullptr;
+    if (box == nullptr) {
+        engine::Log::Error(std::string("toast template without GetPropMsgBox: ") + TemplatePath);
+        if (toast != nullptr) engine::Object::DestroyImmediate(toast);
+        return;
+    }
+    // At the parent's place, upright.
+    toast->transform().SetLocalPosition(engine::Vector3(0.0f));
+    toast->transform().SetLocalRotation(engine::QuaternionIdentity);
+    curMsgBox = box;
+    box->Show(content);
+}

@@ -1,0 +1,47 @@
+#include "frontend/boxes/RedMessageComp.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "frontend/boxes/RedText.h"
+
+RedMessageComp::RedMessageComp(engine::Transform& root)
+    : TextPrefab(engine::Resources::Load<engine::Template>(TemplatePath)),
+      tranRoot(root),
+      partOfHeight(static_cast<float>(engine::Screen::height()) / 11.0f) {
+    top = engine::Vector2(0.0f, -5.0f * partOfHeight);
+    bottom = engine::Vector2(0.0f, 5.0f * partOfHeight);
+    if (!TextPrefab) engine::Log::Error(std::string("missing notice template: ") + TemplatePath);
+}
+
+void RedMessageComp::Show(const std::string& content) {
+    for (auto it = redTextList.rbegin(); it != redTextList.rend();) {
+        if (!*it) {
+            it = decltype(it)(redTextList.erase(std::next(it).base()));
+            continue;
+        }
+        engine::Transform& tf = (*it)->transform();
+        engine::Vector3 p = tf.localPosition();
+        p.y += partOfHeight;
+        tf.SetLocalPosition(p);
+        ++it;
+    }
+    if (!TextPrefab || !tranRoot) return;
+    engine::GameObject* notice = engine::Object::Instantiate(*TextPrefab, tranRoot.Get());
+    auto* rect = notice != nullptr ? notice->GetComponent<engine::RectTransform>() : nullptr;
+    auto* text = notice != nullptr ? notice->GetComponent<RedText>() : nullptr;
+    if (rect == nullptr || text == nullptr) {
+        engine::Log::Error(std::string("notice template without its rectangle or RedText: ") + TemplatePath);
+        if (notice != nullptr) engine::Object::DestroyImmediate(notice);
+        return;
+    }
+    // Reading the size settles the template's own offsets before ours replace them.
+    (void)rect->sizeDelta();
+    rect->SetOffsetMax(top);
+    rect->SetOffsetMin(bottom);
+    rect->transform().SetLocalPosition(engine::Vector3(0.0f, 2.0f * partOfHeight, 0.0f));
+    text->Show(content);
+    redTextList.emplace_back(rect);
+}

@@ -1,0 +1,15 @@
+#include "frontend/lobby/LobbyUIEvent.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "frontend/lobby/Lobby.h"
+
+void LobbyUIEvent::Start() {
+    lobby = engine::GameObject::FindObjectOfType<Lobby>();
+}
+
+void LobbyUIEvent::RegisterType() {
+    engine::ComponentRegistry::Register<LobbyUIEvent>(
+        "LobbyUIEvent",
+        [](engine::FieldBinder<LobbyUIEvent>& b) { b.Field("intoRoomBtn", &LobbyUIEvent::intoRoomBtn); });
+}

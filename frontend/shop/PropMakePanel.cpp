@@ -1,0 +1,218 @@
+#include "frontend/shop/PropMakePanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/Global.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "frontend/boxes/MsgBoxManager.h"
+#include "frontend/items/InfoItem.h"
+#include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/shop/ShopText.h"
+#include "net/Client.h"
+#include "protocol/EnumText.h"
+
+namespace {
+
+constexpr const char* kPendingTimer = "MakeReplyTimeout";
+
+}  // namespace
+
+void PropMakePanel::Start() {
+    if (countSlider) {
+        // Counts are whole: a fractional value would be sent rounded down.
+        countSlider->SetWholeNumbers(true);
+        const engine::Handle<PropMakePanel> self(this);
+        countSlider->onValueChanged.AddListener([self](float) {
+            if (self) self->OnCountChange();
+        });
+    }
+    if (makeBtn) {
+        const engine::Handle<PropMakePanel> self(this);
+        makeBtn->onClick.AddListener([self] {
+            if (self) self->OnClickRequestMake();
+        });
+    }
+    InitProductList();
+    shoptext::ClearContent(materialContent.Get());
+    FillBag();
+    OnCountChange();
+    if (Client* client = Client::GetInstance()) {
+        const engine::Handle<PropMakePanel> self(this);
+        client->cmdNotify->RegisterCallBack(protoPB::MakeProp, [self](const Package& pkg) {
+            if (self) self->OnMakeResponse(pkg);
+        });
+        registered_ = true;
+    }
+}
+
+void PropMakePanel::OnDestroy() {
+    if (!registered_) return;
+    if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(protoPB::MakeProp);
+}
+
+InfoItem* PropMakePanel::MakeCell(engine::GameObject& content) {
+    engine::GameObject* copy = Instantiate(propItemPrefab, &content.transform());
+    InfoItem* cell = copy != nullptr ? copy->GetComponent<InfoItem>() : nullptr;
+    if (cell == nullptr) {
+        engine::Log::Error("crafting cell template without a cell: " + propItemPrefab.path());
+        if (copy != nullptr) DestroyImmediate(copy);
+    }
+    return cell;
+}
+
+void PropMakePanel::InitProductList() {
+    if (!productContent) return;
+    shoptext::ClearContent(productContent.Get());
+    const engine::Handle<PropMakePanel> self(this);
+    for (const auto& entry : Global::Instance().PropMakeData.Data()) {
+        InfoItem* cell = MakeCell(*productContent);
+        if (cell == nullptr) return;
+        cell->Init(entry.second->prop(), 1, [self](InfoItem& item) {
+            if (self) self->OnSelectProduct(item);
+        });
+    }
+}
+
+void PropMakePanel::FillBag() {
+    if (!bagPropContent) return;
+    shoptext::ClearContent(bagPropContent.Get());
+    RoleInfoPanel::BagMaterialView(propItemPrefab, &bagPropContent->transform(), nullptr);
+    RoleInfoPanel::BagPropScrollView(propItemPrefab, &bagPropContent->transform(), nullptr);
+}
+
+void PropMakePanel::OnSelectProduct(InfoItem& item) {
+    const auto formula = Global::Instance().PropMakeData.GetFormual(item.PropType());
+    if (!formula) return;
+    RefreshMaterialContent(*formula);
+    SetMaxCanMakeCount(*formula);
+    ShowMakePropInfo(*formula);
+}
+
+void PropMakePanel::RefreshMaterialContent(const protoPB::PropMakeFormula& formula) {
+    if (materialContent) {
+        shoptext::ClearContent(materialContent.Get());
+        for (const auto& need : formula.materials()) {
+            if (InfoItem* cell = MakeCell(*materialContent)) cell->Init(need.type(), need.count(), nullptr);
+        }
+    }
+    curSelectProp = formula.prop();
+}
+
+std::int32_t PropMakePanel::MaxCanMake(const protoPB::PropMakeFormula& formula) {
+    const auto& role = Global::Instance().RoleInfo;
+    std::int32_t most = MaxCount;
+    for (const auto& need : formula.materials()) {
+        const auto* have = role ? role->Materials().Find(need.type()) : nullptr;
+        if (have == nullptr) return 0;
+        if (need.count() <= 0) {
+            // A recipe needing none of a material would divide by zero.
+            engine::Log::Error("recipe of " + EnumName(formula.prop()) + " needs no " +
+                               EnumName(need.type()));
+            return 0;
+        }
+        most = std::min(most, std::max(0, have->count() / need.count()));
+    }
+    return most;
+}
+
+void PropMakePanel::SetMaxCanMakeCount(const protoPB::PropMakeFormula& formual) {
+    if (!countSlider) return;
+    const std::int32_t most = MaxCanMake(formual);
+    countSlider->SetMaxValue(static_cast<float>(most));
+    countSlider->SetValue(static_cast<float>(most));
+}
+
+void PropMakePanel::ShowMakePropInfo(const protoPB::PropMakeFormula& formula) {
+    const auto prop = Global::Instance().PropCfg.GetPropItem(formula.prop());
+    std::string text = prop ? shoptext::Fill(infoFormat, prop->name(), prop->description()) : std::string();
+    for (const auto& need : formula.materials()) {
+        const auto material = Global::Instance().PropMaterialData.GetMaterial(need.type());
+        text += (material ? material->name() : EnumName(need.type())) + " × " + std::to_string(need.count()) +
+                "\r\n";
+    }
+    if (productInfoTxt) productInfoTxt->SetText(text);
+}
+
+std::int32_t PropMakePanel::Count() const {
+    return countSlider ? std::max(0, countSlider->wholeValue()) : 0;
+}
+
+void PropMakePanel::OnCountChange() {
+    const std::int32_t count = Count();
+    if (countTxt) countTxt->SetText(shoptext::Fill(countFormat, std::to_string(count)));
+    if (makeBtn) makeBtn->SetInteractable(count > 0 && !pending_);
+}
+
+void PropMakePanel::OnClickRequestMake() {
+    if (curSelectProp == protoPB::PropNone) return;
+    // One request at a time: a second tap before the reply would craft twice.
+    const std::int32_t count = Count();
+    if (pending_ || count <= 0) return;
+    Client* client = Client::GetInstance();
+    if (client == nullptr) return;
+    protoPB::MakePropRequest req;
+    req.set_prop(curSelectProp);
+    req.set_count(count);
+    const std::string bytes = req.SerializeAsString();
+    client->Send(Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    SetPending(true);
+}
+
+void PropMakePanel::SetPending(bool on) {
+    pending_ = on;
+    CancelInvoke(kPendingTimer);
+    if (on) Invoke(kPendingTimer, ReplyTimeout, [this] { SetPending(false); });
+    OnCountChange();
+}
+
+void PropMakePanel::OnMakeResponse(const Package& pkg) {
+    SetPending(false);
+    protoPB::MakePropResponse res;
+    if (!res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()))) {
+        engine::Log::Error("MakeProp reply does not parse");
+        return;
+    }
+    if (res.error() != protoPB::SE_NoneErr) {
+        engine::Log::Error("MakeProp Res:" + EnumName(res.error()));
+        if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowRedMsg("合成失败");
+        return;
+    }
+    auto& global = Global::Instance();
+    if (global.RoleInfo) global.RoleInfo->AddProp(res.prop(), res.count());
+    if (const auto formula = global.PropMakeData.GetFormual(res.prop())) {
+        for (const auto& need : formula->materials()) {
+            const std::int64_t used = std::int64_t{need.count()} * res.count();
+            if (global.RoleInfo)
+                global.RoleInfo->SubMaterial(
+                    need.type(), static_cast<std::int32_t>(std::min<std::int64_t>(used, MaxCount)));
+        }
+        SetMaxCanMakeCount(*formula);
+    } else if (countSlider) {
+        // A prop the crafting table does not know: nothing to take, nothing more to
+        // make.
+        countSlider->SetMaxValue(0);
+    }
+    shoptext::ClearContent(materialContent.Get());
+    FillBag();
+    const auto prop = global.PropCfg.GetPropItem(res.prop());
+    if (MsgBoxManager* boxes = MsgBoxManager::Instance())
+        boxes->ShowGetPropMsg(prop ? prop->name() : EnumName(res.prop()), res.count());
+}
+
+void PropMakePanel::RegisterType() {
+    engine::ComponentRegistry::Register<PropMakePanel>(
+        "PropMakePanel", [](engine::FieldBinder<PropMakePanel>& b) {
+            BindBase(b);
+            b.Field("propItemPrefab", &PropMakePanel::propItemPrefab)
+                .Field("productContent", &PropMakePanel::productContent)
+                .Field("materialContent", &PropMakePanel::materialContent)
+                .Field("bagPropContent", &PropMakePanel::bagPropContent)
+                .Field("productInfoTxt", &PropMakePanel::productInfoTxt)
+                .Field("countTxt", &PropMakePanel::countTxt)
+                .Field("countSlider", &PropMakePanel::countSlider)
+                .Field("makeBtn", &PropMakePanel::makeBtn);
+        });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldBinder.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Button.h"
+#include "protocol/protoPB.pb.h"
+
+// The common root of the shop scene's panels: the page tag, the pop-up sound
+// and the close button. At most one such panel is open (MallTrigger::IsInMall).
+class UIMallPanelBase : public engine::Component {
+  public:
+    protoPB::EMallTag mallType = protoPB::TagNone;
+    // The close button; its click is bound when the panel wakes.
+    engine::Handle<engine::Button> closeBtn;
+
+    // Called by the zone right after it creates the panel, before the panel
+    // starts.
+    void Init(protoPB::EMallTag mTag);
+    // Destroys the panel and lets a zone open one again.
+    void OnClose();
+
+    void Awake() override;
+
+  protected:
+    template <class Panel>
+    static void BindBase(engine::FieldBinder<Panel>& b) {
+        b.Field("closeBtn", &Panel::closeBtn);
+    }
+};

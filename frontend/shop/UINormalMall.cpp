@@ -1,0 +1,208 @@
+#include "frontend/shop/UINormalMall.h"
+
+#include <any>
+#include <limits>
+
+#include "data/Global.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "frontend/boxes/MsgBoxManager.h"
+#include "frontend/items/InfoItem.h"
+#include "frontend/lobby/RoleInfoPanel.h"
+#include "frontend/shop/ShopText.h"
+#include "net/Client.h"
+#include "protocol/EnumText.h"
+
+namespace {
+
+constexpr const char* kPendingTimer = "PurchaseReplyTimeout";
+
+std::shared_ptr<const protoPB::MallItem> ItemOf(const InfoItem& cell) {
+    const auto* item = std::any_cast<std::shared_ptr<const protoPB::MallItem>>(&cell.ExtentData());
+    return item != nullptr ? *item : nullptr;
+}
+
+void ShowRed(const std::string& text) {
+    if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowRedMsg(text);
+}
+
+}  // namespace
+
+void UINormalMall::Start() {
+    if (countSlider) {
+        // Counts are whole: a fractional value would be sent rounded down.
+        countSlider->SetWholeNumbers(true);
+        countSlider->SetEnabled(false);
+        const engine::Handle<UINormalMall> self(this);
+        countSlider->onValueChanged.AddListener([self](float) {
+            if (self) self->OnCountSliderChange();
+        });
+    }
+    if (buyBtn) {
+        const engine::Handle<UINormalMall> self(this);
+        buyBtn->onClick.AddListener([self] {
+            if (self) self->OnClickBuy();
+        });
+    }
+    InitProduces();
+    RefreshUIData();
+    if (Client* client = Client::GetInstance()) {
+        const engine::Handle<UINormalMall> self(this);
+        client->cmdNotify->RegisterCallBack(protoPB::MallRequest, [self](const Package& pkg) {
+            if (self) self->OnMallResponse(pkg);
+        });
+        registered_ = true;
+    }
+}
+
+void UINormalMall::OnDestroy() {
+    if (!registered_) return;
+    if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(protoPB::MallRequest);
+}
+
+void UINormalMall::InitProduces() {
+    if (!mallContent) return;
+    const auto page = Global::Instance().MallCfg.GetMallTagData(mallType);
+    if (!page) return;
+    const engine::Handle<UINormalMall> self(this);
+    auto onTap = [self](InfoItem& cell) {
+        if (self) self->OnSelectItem(cell);
+    };
+    for (const auto& product : page->itemlist()) {
+        const bool prop = product.producttype() == protoPB::ProduceProp;
+        if (!prop && product.producttype() != protoPB::ProduceMaterial) continue;
+        engine::GameObject* copy = Instantiate(infoItemPrefab, &mallContent->transform());
+        InfoItem* cell = copy != nullptr ? copy->GetComponent<InfoItem>() : nullptr;
+        if (cell == nullptr) {
+            engine::Log::Error("shop cell template without a cell: " + infoItemPrefab.path());
+            if (copy != nullptr) DestroyImmediate(copy);
+            return;
+        }
+        if (prop) {
+            cell->Init(static_cast<protoPB::EPropType>(MallCfgData::GetSubType(product)), 0, onTap);
+        } else {
+            // The product's material, by name, for the icon only.
+            const auto material = ParseEnumName<protoPB::EPropMaterial>(product.subproducttype());
+            cell->Init(material.value_or(protoPB::MaterialNone), 0, onTap);
+        }
+        cell->SetExtendData(std::shared_ptr<const protoPB::MallItem>(page, &product));
+    }
+}
+
+void UINormalMall::RefreshUIData() {
+    if (bagContent) {
+        shoptext::ClearContent(bagContent.Get());
+        RoleInfoPanel::BagPropScrollView(infoItemPrefab, &bagContent->transform(), nullptr);
+        RoleInfoPanel::BagMaterialView(infoItemPrefab, &bagContent->transform(), nullptr);
+    }
+    const auto& role = Global::Instance().RoleInfo;
+    if (myCoinTxt) myCoinTxt->SetText("[我的金币]: " + std::to_string(role ? role->Coin() : 0));
+}
+
+std::int32_t UINormalMall::Count() const {
+    return countSlider ? std::max(0, countSlider->wholeValue()) : 0;
+}
+
+void UINormalMall::ShowCount(std::int32_t count) {
+    if (!curSelected) return;
+    if (countTxt) countTxt->SetText(shoptext::Fill(conutFormat, curSelected->name(), std::to_string(count)));
+    const std::int64_t cost = std::int64_t{curSelected->pricevalue()} * count;
+    if (costTxt)
+        costTxt->SetText(shoptext::Fill(costFormat, std::to_string(cost),
+                                        MallCfgData::GetPriceType(curSelected->pricetype())));
+}
+
+void UINormalMall::OnSelectItem(InfoItem& item) {
+    curSelected = ItemOf(item);
+    if (!curSelected) return;
+    ShowCount(1);
+    if (!countSlider) return;
+    if (!countSlider->enabled()) countSlider->SetEnabled(true);
+    const auto& role = Global::Instance().RoleInfo;
+    const std::int32_t coin = role ? role->Coin() : 0;
+    std::int32_t most = 0;
+    if (curSelected->pricevalue() > 0) {
+        most = std::max(0, coin / curSelected->pricevalue());
+    } else {
+        // A free or negative price would divide by zero or sell without limit.
+        engine::Log::Error("mall item " + std::to_string(curSelected->produceid()) +
+                           " has no positive price");
+    }
+    countSlider->SetMaxValue(static_cast<float>(most));
+    countSlider->SetValue(0);
+}
+
+void UINormalMall::OnCountSliderChange() {
+    if (!curSelected) return;
+    ShowCount(Count());
+}
+
+void UINormalMall::OnClickBuy() {
+    if (mallType == protoPB::TagNone) return;
+    const std::int32_t count = Count();
+    if (!curSelected || count <= 0) {
+        ShowRed("请选择商品");
+        return;
+    }
+    const auto& role = Global::Instance().RoleInfo;
+    const std::int64_t cost = std::int64_t{curSelected->pricevalue()} * count;
+    if (curSelected->pricevalue() <= 0 || !role || cost > role->Coin()) {
+        ShowRed(MallCfgData::GetPriceType(curSelected->pricetype()) + "不足");
+        return;
+    }
+    // One purchase at a time: a second tap before the reply would buy twice.
+    if (pending_) return;
+    Client* client = Client::GetInstance();
+    if (client == nullptr) return;
+    protoPB::MallBuyRequest req;
+    req.set_tag(mallType);
+    req.set_produceid(curSelected->produceid());
+    req.set_count(count);
+    const std::string bytes = req.SerializeAsString();
+    client->Send(Package(protoPB::MallRequest, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    SetPending(true);
+}
+
+void UINormalMall::SetPending(bool on) {
+    pending_ = on;
+    CancelInvoke(kPendingTimer);
+    if (on) Invoke(kPendingTimer, ReplyTimeout, [this] { SetPending(false); });
+    if (buyBtn) buyBtn->SetInteractable(!on);
+}
+
+void UINormalMall::OnMallResponse(const Package& pkg) {
+    SetPending(false);
+    protoPB::MallBuyResponse res;
+    if (!res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()))) {
+        engine::Log::Error("MallRequest reply does not parse");
+        return;
+    }
+    if (res.err() != protoPB::SE_NoneErr) return;
+    const auto item = Global::Instance().MallCfg.GetMallItem(res.tag(), res.productid());
+    if (!item) return;
+    const auto& role = Global::Instance().RoleInfo;
+    if (item->producttype() == protoPB::ProduceProp && role) {
+        role->AddProp(MallCfgData::GetSubType(*item), res.count());
+        const std::int64_t cost = std::int64_t{res.count()} * item->pricevalue();
+        role->CostCoin(static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(cost, 0, std::numeric_limits<std::int32_t>::max())));
+    }
+    RefreshUIData();
+    if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowGetPropMsg(item->name(), res.count());
+}
+
+void UINormalMall::RegisterType() {
+    engine::ComponentRegistry::Register<UINormalMall>(
+        "UINormalMall", [](engine::FieldBinder<UINormalMall>& b) {
+            BindBase(b);
+            b.Field("buyBtn", &UINormalMall::buyBtn)
+                .Field("costTxt", &UINormalMall::costTxt)
+                .Field("countTxt", &UINormalMall::countTxt)
+                .Field("myCoinTxt", &UINormalMall::myCoinTxt)
+                .Field("mallContent", &UINormalMall::mallContent)
+                .Field("bagContent", &UINormalMall::bagContent)
+                .Field("countSlider", &UINormalMall::countSlider)
+                .Field("infoItemPrefab", &UINormalMall::infoItemPrefab);
+        });
+}

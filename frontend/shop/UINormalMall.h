@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "engine/core/TemplateRef.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "frontend/shop/UIMallPanelBase.h"
+#include "net/Package.h"
+
+class InfoItem;
+
+// The shop panel: the products of one page, the bag and the coins; buys a
+// count of the chosen product for coins after checking them locally, and
+// applies the server's confirmation to the profile.
+class UINormalMall final : public UIMallPanelBase {
+  public:
+    static constexpr const char* conutFormat = "{0} × {1}";
+    static constexpr const char* costFormat = "{0} {1}";
+    // A purchase unanswered this long frees the buy button again.
+    static constexpr float ReplyTimeout = 5.0f;
+
+    engine::Handle<engine::Button> buyBtn;
+    engine::Handle<engine::Text> costTxt;
+    engine::Handle<engine::Text> countTxt;
+    engine::Handle<engine::Text> myCoinTxt;
+    engine::Handle<engine::GameObject> mallContent;
+    engine::Handle<engine::GameObject> bagContent;
+    engine::Handle<engine::Slider> countSlider;
+    engine::TemplateRef infoItemPrefab;
+    std::shared_ptr<const protoPB::MallItem> curSelected;
+
+    void OnSelectItem(InfoItem& item);
+    void OnCountSliderChange();
+    void OnClickBuy();
+    void OnMallResponse(const Package& pkg);
+    // A purchase was sent and its reply has not come yet.
+    bool IsPending() const { return pending_; }
+
+    void Start() override;
+    void OnDestroy() override;
+
+    static void RegisterType();
+
+  private:
+    void InitProduces();
+    void RefreshUIData();
+    // The slider's value as a count: a whole number within 0..2147483647.
+    std::int32_t Count() const;
+    void ShowCount(std::int32_t count);
+    void SetPending(bool on);
+
+    bool registered_ = false;
+    bool pending_ = false;
+};

@@ -1,0 +1,202 @@
+// The shop panel against the stand-in: choosing, the local checks, one
+// purchase per reply, and the confirmation applied to the profile.
+#include "frontend/shop/UINormalMall.h"
+
+#include "tests/frontend/shop/ShopPanelSupport.h"
+
+using namespace shoptest;
+
+namespace {
+
+class UINormalMallTest : public ShopPanelTest {
+  protected:
+    void OpenWith(std::int32_t coin, protoPB::EMallTag tag = protoPB::PharmacyTag) {
+        LogIn(Profile(coin, {{protoPB::Sword, 1}}, {{protoPB::Wood, 2}}));
+        mall_ = Open<UINormalMall>("Prefab/UI/UINormalMall", tag);
+        ASSERT_NE(mall_, nullptr);
+    }
+    // Taps the product cell with this product id.
+    void Choose(int produceId) {
+        for (InfoItem* cell : Cells(mall_->mallContent)) {
+            const auto* item = std::any_cast<std::shared_ptr<const protoPB::MallItem>>(&cell->ExtentData());
+            if (item != nullptr && (*item)->produceid() == produceId) {
+                cell->selectBtn->Press();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no cell for product " << produceId;
+    }
+    std::vector<protoPB::MallBuyRequest> Sent() {
+        return SentUnder<protoPB::MallBuyRequest>(protoPB::MallRequest);
+    }
+    void Reply(protoPB::EServerError err, protoPB::EMallTag tag, int id, int count) {
+        protoPB::MallBuyResponse res;
+        res.set_err(err);
+        res.set_tag(tag);
+        res.set_productid(id);
+        res.set_count(count);
+        const std::string bytes = res.SerializeAsString();
+        server_.SendToClient(
+            Package(protoPB::MallRequest, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+        Settle();
+    }
+
+    UINormalMall* mall_ = nullptr;
+};
+
+TEST_F(UINormalMallTest, StartsWithThePagesProductsTheBagAndTheCoins) {
+    OpenWith(100);
+    // Every prop and material product of the page gets a cell, in table order, badges hidden.
+    const auto products = Cells(mall_->mallContent);
+    ASSERT_EQ(products.size(), 5u);
+    EXPECT_EQ(products[0]->PropType(), protoPB::ZhiXueCao);
+    EXPECT_EQ(products[3]->PropType(), protoPB::FireBrand);
+    // Props first, then materials.
+    const auto bag = Cells(mall_->bagContent);
+    ASSERT_EQ(bag.size(), 2u);
+    EXPECT_EQ(bag[0]->PropType(), protoPB::Sword);
+    EXPECT_EQ(bag[1]->Count(), 2);
+    EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 100");
+    EXPECT_FALSE(mall_->countSlider->enabled());
+    EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
+}
+
+TEST_F(UINormalMallTest, TheSliderOffersWhatTheCoinsBuy) {
+    OpenWith(100);
+    struct Case {
+        int produceId;
+        float max;
+        const char* count;
+        const char* cost;
+    };
+    // Each choice starts from the slider at the previous maximum: a value above
+    // 0 ends the texts at the count 0, a value already at 0 keeps the count 1.
+    const Case cases[] = {
+        {1, 3, "止血草 × 1", "30 金币"},
+        {4, 5, "烈焰刀 × 0", "0 方块"},  // cubes are checked against the coins
+        {2, 0, "金疮药 × 0", "0 金币"},  // priced above the coins
+        {3, 0, "疾风靴 × 1", "0 金币"},  // a price of 0 offers nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.produceId);
+        mall_->countSlider->SetValue(mall_->countSlider->maxValue());
+        Choose(c.produceId);
+        EXPECT_TRUE(mall_->countSlider->enabled());
+        EXPECT_EQ(mall_->countSlider->maxValue(), c.max);
+        EXPECT_EQ(mall_->countSlider->value(), 0);
+        EXPECT_EQ(mall_->countTxt->text(), c.count);
+        EXPECT_EQ(mall_->costTxt->text(), c.cost);
+    }
+    EXPECT_TRUE(log_.ContainsFragment(engine::LogLevel::Error, "has no positive price"));
+    // Moving the slider writes the count and its cost.
+    Choose(1);
+    mall_->countSlider->SetValue(2.6f);
+    EXPECT_EQ(mall_->countSlider->value(), 3);
+    EXPECT_EQ(mall_->countTxt->text(), "止血草 × 3");
+    EXPECT_EQ(mall_->costTxt->text(), "90 金币");
+}
+
+TEST_F(UINormalMallTest, ABuyWithEnoughCoinsUpdatesCoinsBagAndShowsTheToast) {
+    OpenWith(100);
+    Choose(1);
+    mall_->countSlider->SetValue(2);
+    mall_->buyBtn->Press();
+    ASSERT_TRUE(StepUntil([&] { return !mall_->IsPending(); }));
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].tag(), protoPB::PharmacyTag);
+    EXPECT_EQ(sent[0].produceid(), 1);
+    EXPECT_EQ(sent[0].count(), 2);
+    EXPECT_EQ(Role().Coin(), 40);
+    EXPECT_EQ(PropCount(protoPB::ZhiXueCao), 2);
+    EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 40");
+    const auto bag = Cells(mall_->bagContent);
+    ASSERT_EQ(bag.size(), 3u);
+    EXPECT_EQ(bag[1]->PropType(), protoPB::ZhiXueCao);
+    EXPECT_EQ(Toast(), "获得 止血草 × 2");
+    // The client's copy and the server's agree.
+    EXPECT_EQ(Stored().coin(), 40);
+    EXPECT_EQ(Props(Stored()).at(protoPB::ZhiXueCao), 2);
+    // The choice, the maximum and the value stay.
+    EXPECT_EQ(mall_->countSlider->maxValue(), 3);
+    EXPECT_EQ(mall_->countSlider->value(), 2);
+    EXPECT_TRUE(RedNotices().empty());
+}
+
+TEST_F(UINormalMallTest, LocalChecksAnswerWithARedNoticeAndSendNothing) {
+    OpenWith(100);
+    mall_->buyBtn->Press();  // nothing chosen
+    Choose(2);               // priced above the coins: the slider stays at 0
+    mall_->buyBtn->Press();
+    Choose(1);
+    mall_->countSlider->SetValue(3);
+    Role().CostCoin(50);  // coins spent elsewhere since the choice
+    mall_->buyBtn->Press();
+    Choose(4);
+    mall_->countSlider->SetValue(5);
+    Role().CostCoin(45);
+    mall_->buyBtn->Press();
+    harness_.Step();
+    EXPECT_EQ(RedNotices(), (std::vector<std::string>{"请选择商品", "请选择商品", "金币不足", "方块不足"}));
+    Settle();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(UINormalMallTest, ADoubleTapBuysOnce) {
+    OpenWith(100);
+    Choose(1);
+    mall_->countSlider->SetValue(1);
+    mall_->buyBtn->Press();
+    mall_->buyBtn->Press();
+    EXPECT_FALSE(mall_->buyBtn->interactable());
+    ASSERT_TRUE(StepUntil([&] { return !mall_->IsPending(); }));
+    EXPECT_TRUE(mall_->buyBtn->interactable());
+    mall_->buyBtn->Press();
+    ASSERT_TRUE(StepUntil([&] { return !mall_->IsPending(); }));
+    EXPECT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Role().Coin(), 40);
+    EXPECT_EQ(Stored().coin(), 40);
+}
+
+TEST_F(UINormalMallTest, AnUnansweredPurchaseFreesTheButtonAfterItsTimeout) {
+    OpenWith(100);
+    server_.SetAutoReply(false);
+    Choose(1);
+    mall_->countSlider->SetValue(1);
+    mall_->buyBtn->Press();
+    harness_.StepSeconds(UINormalMall::ReplyTimeout - 0.5f, 1.0f / 60);
+    EXPECT_TRUE(mall_->IsPending());
+    harness_.StepSeconds(1.0f, 1.0f / 60);
+    EXPECT_FALSE(mall_->IsPending());
+    EXPECT_TRUE(mall_->buyBtn->interactable());
+}
+
+TEST_F(UINormalMallTest, RepliesThatChangeNothing) {
+    OpenWith(100);
+    // A refusal is silent.
+    Reply(protoPB::SE_MoneyNotEnough, protoPB::PharmacyTag, 1, 2);
+    // A product the table does not have is ignored.
+    Reply(protoPB::SE_NoneErr, protoPB::PharmacyTag, 42, 2);
+    EXPECT_EQ(Role().Coin(), 100);
+    EXPECT_EQ(Toast(), "");
+    EXPECT_TRUE(RedNotices().empty());
+    // A material product: no change to bag or coins, but the list is rebuilt and the toast shown.
+    Reply(protoPB::SE_NoneErr, protoPB::PharmacyTag, 5, 3);
+    EXPECT_EQ(Role().Coin(), 100);
+    EXPECT_EQ(MaterialCount(protoPB::YellowPaper), -1);
+    EXPECT_EQ(Toast(), "获得 黄纸 × 3");
+    EXPECT_EQ(Cells(mall_->bagContent).size(), 2u);
+}
+
+TEST_F(UINormalMallTest, ClosingFreesTheZonesAndTheHandler) {
+    OpenWith(100);
+    MallTrigger::IsInMall = true;
+    mall_->closeBtn->Press();
+    harness_.Step();
+    EXPECT_FALSE(MallTrigger::IsInMall);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<UINormalMall>(), nullptr);
+    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
+    EXPECT_EQ(Played(), (std::vector<std::string>{"popwindow", "click"}));
+}
+
+}  // namespace

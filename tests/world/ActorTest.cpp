@@ -1,0 +1,215 @@
+#include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/LogCapture.h"
+#include "engine/render/Renderer.h"
+#include "frontend/hud/RoleTop.h"
+#include "tests/world/MatchTestSupport.h"
+#include "world/actors/OperationComponent.h"
+#include "world/actors/RoleWalkSoundComp.h"
+#include "world/actors/Target.h"
+#include "world/props/BagComponent.h"
+#include "world/props/HandPropManager.h"
+#include "world/props/HandPropSword.h"
+
+using namespace matchtest;
+
+namespace {
+
+TEST(TargetIdTest, TheIdIsTheWholeDecimalSecondPartOfTheName) {
+    const struct {
+        const char* name;
+        std::optional<std::int32_t> id;
+    } cases[] = {{"Plate-12", 12},
+                 {"Box-7-left", 7},
+                 {"Role", std::nullopt},
+                 {"Plate-", std::nullopt},
+                 {"Plate-a", std::nullopt},
+                 {"Plate-12a", std::nullopt},
+                 {"Plate--5", std::nullopt},
+                 {"Plate-99999999999", std::nullopt},
+                 {"Gate-0", 0}};
+    for (const auto& c : cases) EXPECT_EQ(Target::IdFromName(c.name), c.id) << c.name;
+}
+
+class ActorTest : public MatchTest {
+  protected:
+    Role& Enter(std::vector<protoPB::RoleInfoInRoom> roles = {RoleRecord(1, "ann", 0, 0)}) {
+        protoPB::RoleData profile;
+        profile.set_level(1);
+        profile.set_blood(80);
+        protoPB::BagData bag;
+        (*bag.mutable_props())[protoPB::ZhiXueCao].set_proptype(protoPB::ZhiXueCao);
+        (*bag.mutable_props())[protoPB::ZhiXueCao].set_count(2);
+        profile.set_bag(bag.SerializeAsString());
+        Global::Instance().InitRoleInfos(profile);
+        GameScene& hub = EnterMatch("GameScene", 1);
+        MapReply(roles);
+        Step();
+        EXPECT_NE(hub.LocalRole(), nullptr);
+        return *hub.LocalRole();
+    }
+    static std::string InHand(const Role& r) {
+        const engine::GameObject* model = r.HandPropMng()->GetCurrentHandProp();
+        return model ? model->name() : "";
+    }
+};
+
+TEST_F(ActorTest, AHandSwapDuringTheAttackWaitsForTheClipsEndAndShowsTheLastChoice) {
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+    EXPECT_EQ(InHand(me), "sword");
+    ASSERT_NE(me.HandPropMng(), nullptr);
+    engine::GameObject* model = me.HandPropMng()->GetCurrentHandProp();
+    ASSERT_NE(model, nullptr);
+    auto* sword = model->GetComponent<HandPropSword>();
+    ASSERT_NE(sword, nullptr);
+    Step();
+    EXPECT_FALSE(sword->TrailShown());
+    me.AnimeState()->SetState(ERoleAnimeState::Attack);
+    Step();
+    EXPECT_TRUE(sword->TrailShown());
+    me.OpComp()->ShowPropInHand(protoPB::LongSword);
+    me.OpComp()->ShowPropInHand(protoPB::TuLongDao);
+    Step();
+    EXPECT_EQ(InHand(me), "sword");
+    harness_.StepSeconds(0.4f, kFrame);  // past 0.7 of the 0.6 s clip
+    EXPECT_FALSE(sword->TrailShown());
+    EXPECT_EQ(InHand(me), "sword");
+    harness_.StepSeconds(0.4f, kFrame);
+    EXPECT_EQ(InHand(me), "tulongdao");
+    EXPECT_EQ(me.AnimeState()->CurState(), ERoleAnimeState::Idle);
+    // Outside an attack the model changes at once; a prop without a model empties the hand.
+    me.OpComp()->ShowPropInHand(protoPB::FireBrand);
+    EXPECT_EQ(InHand(me), "firebrand");
+    me.OpComp()->ShowPropInHand(protoPB::ZhiXueCao);
+    EXPECT_EQ(InHand(me), "");
+}
+
+TEST_F(ActorTest, ADeadOrFrozenRoleKeepsItsHandOnASelectedPropEcho) {
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+    protoPB::OpSelectProp select;
+    select.set_proptype(protoPB::LongSword);
+    protoPB::OperatePackage op;
+    op.set_optype(protoPB::SelectedProp);
+    op.set_oprole(1);
+    op.set_data(select.SerializeAsString());
+    me.ActiveState().SetState(protoPB::Freeze);
+    Deliver(protoPB::ReqOperate, Bytes(op));
+    EXPECT_EQ(InHand(me), "sword");
+    me.ActiveState().SetState(protoPB::Normal);
+    Deliver(protoPB::ReqOperate, Bytes(op));
+    EXPECT_EQ(InHand(me), "longsword");
+}
+
+TEST_F(ActorTest, TakingOutMoreThanHeldRemovesTheEntrySoALaterPickUpCounts) {
+    Role& me = Enter();
+    BagComponent& bag = *me.BagComp();
+    ASSERT_TRUE(bag.HasProp(protoPB::ZhiXueCao));
+    EXPECT_EQ(bag.Find(protoPB::ZhiXueCao)->Count, 2);
+    bag.TakeOut(protoPB::ZhiXueCao, 3);
+    EXPECT_FALSE(bag.HasProp(protoPB::ZhiXueCao));
+    EXPECT_EQ(Global::Instance().RoleInfo->Props().Size(), 0u);
+    bag.Add(protoPB::ZhiXueCao, 1);
+    EXPECT_TRUE(bag.HasProp(protoPB::ZhiXueCao));
+    EXPECT_EQ(bag.Find(protoPB::ZhiXueCao)->Count, 1);
+    bag.TakeOut(protoPB::Sword, 1);  // not held: nothing
+    EXPECT_EQ(bag.Find(protoPB::Sword), nullptr);
+}
+
+TEST_F(ActorTest, UsingAPropSendsOnlyWhenAliveAndHeldWithTargetMinusOneWithoutAPick) {
+    Role& me = Enter();
+    Sent(protoPB::ReqOperate);
+    me.UseProp(protoPB::Sword);  // not in the bag
+    EXPECT_TRUE(Sent(protoPB::ReqOperate).empty());
+    me.ActiveState().SetState(protoPB::Freeze);
+    me.UseProp(protoPB::ZhiXueCao);
+    EXPECT_TRUE(Sent(protoPB::ReqOperate).empty());
+    me.ActiveState().SetState(protoPB::Normal);
+    me.UseProp(protoPB::ZhiXueCao);
+    const auto sent = Sent(protoPB::ReqOperate);
+    ASSERT_EQ(sent.size(), 1u);
+    protoPB::OperatePackage op;
+    ASSERT_TRUE(op.ParseFromArray(sent[0].GetData().data(), static_cast<int>(sent[0].GetData().size())));
+    EXPECT_EQ(op.optype(), protoPB::UseProp);
+    protoPB::OpUseProp use;
+    ASSERT_TRUE(use.ParseFromString(op.data()));
+    EXPECT_EQ(use.proptype(), protoPB::ZhiXueCao);
+    EXPECT_EQ(use.targetrole(), -1);
+}
+
+TEST_F(ActorTest, ADeadRoleBecomesAGhostWithItsBarAtZeroAndReliveRestoresPlaceAndState) {
+    Role& me = Enter();
+    me.Dead();
+    Step();
+    EXPECT_EQ(me.ActiveState().GetState(), protoPB::Dead);
+    engine::Transform* body = me.transform().Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->gameObject().activeSelf());
+    auto* box = me.GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->enabled());
+    engine::Transform* ghost = me.transform().Find("ghost");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(ghost->gameObject().activeInHierarchy());
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), 0);
+    EXPECT_TRUE(me.GetRoleTopComp()->gameObject().activeSelf());
+    EXPECT_FALSE(me.CanOp());
+    me.Relive(40, 50, 60);
+    EXPECT_EQ(me.ActiveState().GetState(), protoPB::Normal);
+    EXPECT_FLOAT_EQ(Pos(me).x, 40.0f);
+    EXPECT_FLOAT_EQ(Pos(me).z, 50.0f);
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), 60);
+}
+
+TEST_F(ActorTest, AHitFlashesSixTimesFromTheRunningColourAndEndsBlack) {
+    Role& me = Enter();
+    auto* mesh = me.defaultMesh.Get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->material().IsKeywordEnabled(engine::Material::kEmissionKeyword));
+    me.BeAttacked(-30);
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), 50);
+    EXPECT_EQ(mesh->material().GetColor(engine::Material::kEmissionColor), engine::Color(1, 0, 0, 1));
+    harness_.StepSeconds(0.25f, kFrame);  // three colour changes
+    EXPECT_EQ(me.FlashColorIndex(), 3);
+    me.BeAttacked(0);
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), 50);
+    EXPECT_EQ(mesh->material().GetColor(engine::Material::kEmissionColor), engine::Color(1, 1, 1, 1));
+    harness_.StepSeconds(0.7f, kFrame);
+    EXPECT_EQ(mesh->material().GetColor(engine::Material::kEmissionColor), engine::Color(0, 0, 0, 1));
+}
+
+TEST_F(ActorTest, TheLocalRoleWalksWithAnimationAndSoundAndStopsBoth) {
+    Role& me = Enter();
+    auto* animator = me.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    me.Move(EDirection::Up);
+    Step(3);
+    EXPECT_TRUE(animator->GetBool("IsMove"));
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Walk");
+    EXPECT_TRUE(me.WalkSoundComp->IsPlaying());
+    me.Move(EDirection::Stop);
+    Step(2);
+    EXPECT_FALSE(animator->GetBool("IsMove"));
+    EXPECT_FALSE(me.WalkSoundComp->IsPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+class MissingRecordTest : public ActorTest {};
+
+TEST_F(MissingRecordTest, APropWithoutARecordIsLoggedNotDereferenced) {
+    Role& me = Enter();
+    const auto unknown = static_cast<protoPB::EPropType>(999);
+    me.BagComp()->Add(unknown, 1);
+    Sent(protoPB::ReqOperate);
+    engine::LogCapture log;
+    me.UseProp(unknown);
+    EXPECT_TRUE(Sent(protoPB::ReqOperate).empty());
+    const int blood = me.GetRoleTopComp()->CurrentBlood();
+    me.BeDelayAttackDone(unknown);
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), blood);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "world/actors/Role.h"
+
+#include "data/Global.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Renderer.h"
+#include "frontend/hud/GameMainUI.h"
+#include "frontend/hud/RoleTop.h"
+#include "net/Client.h"
+#include "world/actors/OperationComponent.h"
+#include "world/actors/RoleWalkSoundComp.h"
+#include "world/movement/MoveComponent.h"
+#include "world/props/BagComponent.h"
+#include "world/props/HandPropManager.h"
+#include "world/scene/GameScene.h"
+
+Role::Role() = default;
+Role::~Role() = default;
+
+void Role::Awake() {
+    idInRoom = -1;
+    TargetInit();
+}
+
+void Role::Init(GameScene& gs, const protoPB::RoleInfoInRoom& info) {
+    Level = info.level();
+    TargetID = info.idinroom();
+    idInRoom = info.idinroom();
+    Pawn::Init(gs, protoPB::PTPlayer, static_cast<float>(info.speed()),
+               engine::Vector3(info.x(), 0.0f, info.y()));
+    if (auto* top = roleTop.Get()) top->SetBlood(info.curblood());
+    const Client* client = Client::GetInstance();
+    isLocalRole = client != nullptr && client->IsLocalRole(info.idinroom());
+    raycastOrginFront = transform().Find("raycastOrginFront");
+    raycastOrginBack = transform().Find("raycastOrginBack");
+    if (!raycastOrginFront || !raycastOrginBack)
+        engine::Log::Error("role template without ray origins: " + gameObject().name());
+    animeState = std::make_unique<RoleState>(*this, GetComponent<engine::Animator>());
+    moveComponent = &gameObject().AddComponent<MoveComponent>();
+    moveComponent->InitMoveComponent(*this, static_cast<float>(info.speed()));
+    activeState.SetState(protoPB::Normal);
+    handPropMnger = std::make_unique<HandPropManager>(*this);
+    if (auto* op = OpComp()) op->ShowPropInHand(info.curhandprop());
+    bagComponent = std::make_unique<BagComponent>(*this);
+}
+
+std::int32_t Role::GetCurLevelMaxBlood() const {
+    return Global::Instance().LevelData.GetMaxBlood(Level);
+}
+
+void Role::Dead() {
+    for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i)->gameObject().SetActive(false);
+    if (auto* top = roleTop.Get()) top->SetBlood(0);
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    if (auto ghost = Global::Instance().SceneParam.GhostPrefab) {
+        if (auto* g = engine::Object::Instantiate(*ghost, &transform())) {
+            g->transform().SetLocalPosition(engine::Vector3(0.0f));
+            g->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+        }
+    }
+    activeState.SetState(protoPB::Dead);
+    if (isLocalRole) {
+        if (GameScene* gs = MainScene(); gs && gs->MainSceneUI()) gs->MainSceneUI()->DisableOperate();
+    }
+}
+
+void Role::Relive(float x, float y, std::int32_t blood) {
+    transform().SetPosition(engine::Vector3(x, 0.0f, y));
+    if (auto* top = roleTop.Get()) top->SetBlood(blood);
+    activeState.SetState(protoPB::Normal);
+}
+
+void Role::Hide(bool b) {
+    if (auto* top = roleTop.Get()) top->gameObject().SetActive(!b);
+    if (auto* mesh = defaultMesh.Get()) mesh->gameObject().SetActive(!b);
+}
+
+bool Role::CanOp() const {
+    return activeState.GetState() == protoPB::Normal;
+}
+
+void Role::UseProp(protoPB::EPropType type) {
+    if (!CanOp() || !bagComponent || !bagComponent->HasProp(type)) return;
+    std::int32_t target = -1;
+    const auto record = Global::Instance().PropCfg.GetPropItem(type);
+    if (!record) {
+        engine::Log::Error(protoPB::EPropType_Name(type) + "is null");
+        return;
+    }
+    if (record->isclientselecttarget()) {
+        engine::RaycastHit hit;
+        if (ForwardBoxRayCast(hit, "ActorLayer") && hit.gameObject() != nullptr) {
+            if (auto* role = hit.gameObject()->GetComponent<Role>()) {
+                target = role->idInRoom;
+            } else if (auto* pawn = hit.gameObject()->GetComponent<Pawn>()) {
+                target = pawn->TargetID;
+            }
+        }
+    }
+    bagComponent->RequestUseProp(type, target);
+}
+
+bool Role::ForwardBoxRayCast(engine::RaycastHit& hit, const char* layer) const {
+    const engine::Transform* back = raycastOrginBack.Get();
+    const engine::Transform* front = raycastOrginFront.Get();
+    if (back == nullptr || front == nullptr) return false;
+    const engine::Vector3 start = back->position();
+    // The cast starts inside the role's own box; its own body never counts.
+    return engine::Physics::BoxCast(start, roleSize * 0.5f, front->position() - start, hit,
+                                    engine::PhysicsWorld::kUnlimited, engine::LayerMask::GetMask(layer),
+                                    engine::QueryTriggerInteraction::Ignore, &gameObject());
+}
+
+bool Role::RayCastCheckCollide() const {
+    engine::RaycastHit hit;
+    return ForwardBoxRayCast(hit, "Static") && hit.distance < checkCollideLength;
+}
+
+void Role::DoTriggerEffect(const protoPB::EffectRes& res) {
+    if (const auto state = RoleActiveState::FromWire(res.state())) {
+        activeState.SetState(*state);
+    } else {
+        engine::Log::Warning("effect with unknown role state " + std::to_string(res.state()) + " for " +
+                             gameObject().name());
+    }
+    if (auto* move = moveComponent.Get()) move->AdjustPosition(res.x(), res.y(), 0.0f);
+}
+
+void Role::Move(EDirection drt) {
+    if (animeState)
+        animeState->SetState(drt == EDirection::Stop ? ERoleAnimeState::Idle : ERoleAnimeState::Move);
+    if (auto* move = moveComponent.Get()) move->LocalMove(drt);
+}
+
+void Role::SetDirection(EDirection drt) {
+    direction = drt;
+    if (drt != EDirection::Stop) transform().SetRotation(engine::Euler(0.0f, DirectionYaw(drt), 0.0f));
+}
+
+void Role::ProxyMove(const protoPB::OpMove& moveData) {
+    const EDirection drt = ToDirection(moveData.direction());
+    if (drt == EDirection::Stop && animeState) animeState->SetState(ERoleAnimeState::Idle);
+    if (auto* move = moveComponent.Get())
+        move->PushProxyMoveAction(drt, moveData.speed(), moveData.x(), moveData.y());
+}
+
+void Role::PlayOperateAnime() {
+    if (animeState) animeState->SetState(ERoleAnimeState::Operate);
+    // The operate request joins here with the reach box.
+}
+
+void Role::ProxyOpAnime() {
+    if (!isLocalRole && animeState) animeState->SetState(ERoleAnimeState::Operate);
+}
+
+MoveComponent* Role::GetMoveComp() const {
+    return moveComponent.Get();
+}
+
+void Role::RegisterType() {
+    engine::ComponentRegistry::Register<Role>("Role", [](engine::FieldBinder<Role>& b) {
+        Target::BindTargetFields(b);
+        b.Field("PawnName", &Role::PawnName)
+            .Field("WalkSoundComp", &Role::WalkSoundComp)
+            .Field("beAttackedEffect", &Role::beAttackedEffect)
+            .Field("roleTopPrefab", &Role::roleTopPrefab)
+            .Field("defaultMesh", &Role::defaultMesh);
+    });
+}

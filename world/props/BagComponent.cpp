@@ -1,0 +1,83 @@
+#include "world/props/BagComponent.h"
+
+#include "data/Global.h"
+#include "engine/core/Transform.h"
+#include "frontend/hud/GameMainUI.h"
+#include "net/Client.h"
+#include "world/actors/Role.h"
+#include "world/props/HandPropManager.h"
+#include "world/scene/GameScene.h"
+
+BagComponent::BagComponent(Role& o) : owner(&o) {
+    if (GameScene* gs = o.MainScene()) mainUI = gs->MainSceneUI();
+}
+
+void BagComponent::InitBagProp() {
+    const auto& info = Global::Instance().RoleInfo;
+    if (!info) return;
+    for (const auto& [key, item] : info->Props()) {
+        const auto type = static_cast<protoPB::EPropType>(key);
+        auto [it, added] = propDic.insert_or_assign(type, BagItem(type, item.count()));
+        if (auto* ui = mainUI.Get()) ui->AddBagItem(it->second);
+    }
+}
+
+bool BagComponent::HasProp(protoPB::EPropType type) const {
+    const BagItem* item = Find(type);
+    return item != nullptr && item->Count > 0;
+}
+
+const BagItem* BagComponent::Find(protoPB::EPropType type) const {
+    const auto it = propDic.find(type);
+    return it == propDic.end() ? nullptr : &it->second;
+}
+
+void BagComponent::Add(protoPB::EPropType type, std::int32_t count) {
+    auto it = propDic.find(type);
+    if (it != propDic.end()) {
+        it->second.Count += count;
+    } else {
+        it = propDic.emplace(type, BagItem(type, count)).first;
+    }
+    if (!owner->IsLocalRole()) return;
+    if (auto* ui = mainUI.Get()) ui->AddBagItem(it->second);
+    if (const auto& info = Global::Instance().RoleInfo) info->AddProp(type, count);
+}
+
+void BagComponent::AddMaterial(protoPB::EPropMaterial mType, std::int32_t count) {
+    if (!owner->IsLocalRole()) return;
+    if (const auto& info = Global::Instance().RoleInfo) info->AddMaterial(mType, count);
+}
+
+void BagComponent::TakeOut(protoPB::EPropType type, std::int32_t count) {
+    if (!HasProp(type)) return;
+    auto it = propDic.find(type);
+    it->second.Count -= count;
+    if (it->second.Count <= 0) {
+        if (HandPropManager* hand = owner->HandPropMng(); hand && hand->HasHandProp())
+            hand->ClearCurrentHandProp();
+        // An entry left at 0 or below would make a later Add(1) count 0 and
+        // the prop unusable; the profile drops such entries too.
+        propDic.erase(it);
+    }
+    const Client* client = Client::GetInstance();
+    if (client == nullptr || owner->idInRoom != client->idInRoom) return;
+    if (auto* ui = mainUI.Get()) ui->SubBagItem(type, count);
+    if (const auto& info = Global::Instance().RoleInfo) info->SubProp(type, count);
+}
+
+void BagComponent::RequestUseProp(protoPB::EPropType type, std::int32_t targetID) {
+    const engine::Vector3 p = owner->transform().position();
+    protoPB::OpUseProp use;
+    use.set_proptype(type);
+    use.set_targetrole(targetID);
+    use.set_x(p.x);
+    use.set_y(p.z);
+    protoPB::OperatePackage op;
+    op.set_optype(protoPB::UseProp);
+    op.set_data(use.SerializeAsString());
+    const std::string bytes = op.SerializeAsString();
+    if (Client* client = Client::GetInstance()) {
+        client->Send(Package(protoPB::ReqOperate, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    }
+}

@@ -1,0 +1,31 @@
+#include "world/scene/MatchWorld.h"
+
+#include "engine/anim/StateMachineBehaviourRegistry.h"
+#include "frontend/hud/DirectionButton.h"
+#include "frontend/hud/GameMainUI.h"
+#include "frontend/hud/RoleTop.h"
+#include "world/actors/AttackBeHaviour.h"
+#include "world/actors/OpBehaviour.h"
+#include "world/actors/Role.h"
+#include "world/actors/RoleWalkSoundComp.h"
+#include "world/camera/CameraFollower.h"
+#include "world/props/HandProp.h"
+#include "world/props/HandPropSword.h"
+#include "world/scene/GameScene.h"
+
+void MatchWorld::RegisterTypes() {
+    GameScene::RegisterType();
+    Role::RegisterType();
+    RoleWalkSoundComp::RegisterType();
+    CameraFollower::RegisterType();
+    HandProp::RegisterType();
+    HandPropSword::RegisterType();
+    RoleTop::RegisterType();
+    DirectionButton::RegisterType();
+    GameMainUI::RegisterType();
+    engine::StateMachineBehaviourRegistry::Register<OpBehaviour>("OpBehaviour");
+    engine::StateMachineBehaviourRegistry::Register<AttackBeHaviour>(
+        "AttackBeHaviour", [](engine::BehaviourFieldBinder<AttackBeHaviour>& b) {
+            b.Field("trailEffectTime", &AttackBeHaviour::trailEffectTime);
+        });
+}
