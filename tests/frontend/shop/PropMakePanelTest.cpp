@@ -110,7 +110,7 @@ TEST_F(PropMakePanelTest, ASuccessfulCraftUpdatesTheBagAndShowsTheToast) {
     OpenWith(Paper(7, 10));
     Choose(protoPB::FuYellowFire);
     make_->makeBtn->Press();
-    make_->makeBtn->Press();  // a double tap crafts once
+    make_->OnClickRequestMake();  // a double tap crafts once
     CraftAndWait();
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].count(), 3);

@@ -147,8 +147,8 @@ TEST_F(UINormalMallTest, ADoubleTapBuysOnce) {
     Choose(1);
     mall_->countSlider->SetValue(1);
     mall_->buyBtn->Press();
-    mall_->buyBtn->Press();
     EXPECT_FALSE(mall_->buyBtn->interactable());
+    mall_->OnClickBuy();  // a second tap that reaches the panel all the same
     ASSERT_TRUE(StepUntil([&] { return !mall_->IsPending(); }));
     EXPECT_TRUE(mall_->buyBtn->interactable());
     mall_->buyBtn->Press();
