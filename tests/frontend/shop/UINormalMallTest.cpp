@@ -192,6 +192,8 @@ TEST_F(UINormalMallTest, ClosingFreesTheZonesAndTheHandler) {
     OpenWith(100);
     MallTrigger::IsInMall = true;
     mall_->closeBtn->Press();
+    // The handler goes at once: another panel may start before this one is gone.
+    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
     harness_.Step();
     EXPECT_FALSE(MallTrigger::IsInMall);
     EXPECT_EQ(engine::GameObject::FindObjectOfType<UINormalMall>(), nullptr);
