@@ -49,7 +49,12 @@ void PropMakePanel::Start() {
 }
 
 void PropMakePanel::OnDestroy() {
+    ReleaseHandler();
+}
+
+void PropMakePanel::ReleaseHandler() {
     if (!registered_) return;
+    registered_ = false;
     if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(protoPB::MakeProp);
 }
 

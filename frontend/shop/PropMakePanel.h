@@ -48,6 +48,9 @@ class PropMakePanel final : public UIMallPanelBase {
 
     static void RegisterType();
 
+  protected:
+    void ReleaseHandler() override;
+
   private:
     void InitProductList();
     void RefreshMaterialContent(const protoPB::PropMakeFormula& formula);

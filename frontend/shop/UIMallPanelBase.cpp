@@ -19,6 +19,7 @@ void UIMallPanelBase::Init(protoPB::EMallTag mTag) {
 
 void UIMallPanelBase::OnClose() {
     if (SoundManager* sound = SoundManager::Instance()) sound->UIPlay(ESound::Click);
+    ReleaseHandler();
     Destroy(&gameObject());
     MallTrigger::IsInMall = false;
 }

@@ -23,6 +23,10 @@ class UIMallPanelBase : public engine::Component {
     void Awake() override;
 
   protected:
+    // The panel's reply handler goes at once on closing: the next panel may
+    // start before this one's object is gone at the end of the frame.
+    virtual void ReleaseHandler() {}
+
     template <class Panel>
     static void BindBase(engine::FieldBinder<Panel>& b) {
         b.Field("closeBtn", &Panel::closeBtn);

@@ -57,7 +57,12 @@ void UINormalMall::Start() {
 }
 
 void UINormalMall::OnDestroy() {
+    ReleaseHandler();
+}
+
+void UINormalMall::ReleaseHandler() {
     if (!registered_) return;
+    registered_ = false;
     if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(protoPB::MallRequest);
 }
 

@@ -46,6 +46,9 @@ class UINormalMall final : public UIMallPanelBase {
 
     static void RegisterType();
 
+  protected:
+    void ReleaseHandler() override;
+
   private:
     void InitProduces();
     void RefreshUIData();

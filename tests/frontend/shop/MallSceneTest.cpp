@@ -91,6 +91,8 @@ TEST_F(MallSceneTest, ThePadWalksTheAvatarAtOneUnitAFrameAtSixtyFrames) {
         EXPECT_NEAR(role_->transform().eulerAngles().y, c.yaw, 0.01f);
         EXPECT_EQ(role_->curVelocity, c.velocity);
     }
+    // Walking without the match role the template carried writes no error.
+    EXPECT_EQ(log_.Count(engine::LogLevel::Error), 0u);
     role_->Move(EDirection::Stop);
     EXPECT_NEAR(role_->transform().eulerAngles().y, 270.0f, 0.01f);
 }

@@ -110,7 +110,7 @@ TEST_F(PropMakePanelTest, ASuccessfulCraftUpdatesTheBagAndShowsTheToast) {
     OpenWith(Paper(7, 10));
     Choose(protoPB::FuYellowFire);
     make_->makeBtn->Press();
-    make_->makeBtn->Press();  // a double tap crafts once
+    make_->OnClickRequestMake();  // a double tap crafts once
     CraftAndWait();
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].count(), 3);
@@ -141,6 +141,12 @@ TEST_F(PropMakePanelTest, ARefusalIsLoggedAndShownAndChangesNothing) {
     EXPECT_EQ(make_->countSlider->value(), 3);
     EXPECT_TRUE(make_->makeBtn->interactable());
     EXPECT_EQ(Toast(), "");
+    // Closing lets the zones open a panel again and takes the handler at once.
+    EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MakeProp));
+    MallTrigger::IsInMall = true;
+    make_->closeBtn->Press();
+    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MakeProp));
+    EXPECT_FALSE(MallTrigger::IsInMall);
 }
 
 TEST_F(PropMakePanelTest, ASuccessForAPropWithoutARecipeAddsItAndGoesOn) {

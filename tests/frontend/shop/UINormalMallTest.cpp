@@ -147,8 +147,8 @@ TEST_F(UINormalMallTest, ADoubleTapBuysOnce) {
     Choose(1);
     mall_->countSlider->SetValue(1);
     mall_->buyBtn->Press();
-    mall_->buyBtn->Press();
     EXPECT_FALSE(mall_->buyBtn->interactable());
+    mall_->OnClickBuy();  // a second tap that reaches the panel all the same
     ASSERT_TRUE(StepUntil([&] { return !mall_->IsPending(); }));
     EXPECT_TRUE(mall_->buyBtn->interactable());
     mall_->buyBtn->Press();
@@ -192,6 +192,8 @@ TEST_F(UINormalMallTest, ClosingFreesTheZonesAndTheHandler) {
     OpenWith(100);
     MallTrigger::IsInMall = true;
     mall_->closeBtn->Press();
+    // The handler goes at once: another panel may start before this one is gone.
+    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
     harness_.Step();
     EXPECT_FALSE(MallTrigger::IsInMall);
     EXPECT_EQ(engine::GameObject::FindObjectOfType<UINormalMall>(), nullptr);
