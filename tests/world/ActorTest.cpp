@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "frontend/hud/RoleTop.h"
 #include "tests/world/MatchTestSupport.h"
+#include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/actors/Target.h"
@@ -210,6 +211,62 @@ TEST_F(MissingRecordTest, APropWithoutARecordIsLoggedNotDereferenced) {
     me.BeDelayAttackDone(unknown);
     EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), blood);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class ClipTest : public ActorTest {};
+
+TEST_F(ClipTest, AnOperateSetWhileTheEndedClipStillUpdatesIsForcedBackToIdle) {
+    Role& me = Enter();
+    auto* animator = me.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    me.PlayOperateAnime();
+    Step();
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Operate");
+    harness_.StepSeconds(0.52f, kFrame);  // the 0.5 s clip ends; 0.1 s transition out
+    EXPECT_EQ(me.AnimeState()->CurState(), ERoleAnimeState::Idle);
+    ASSERT_TRUE(animator->IsInTransition());
+    me.AnimeState()->SetState(ERoleAnimeState::Operate);
+    Step();
+    EXPECT_EQ(me.AnimeState()->CurState(), ERoleAnimeState::Idle);
+}
+
+TEST_F(ClipTest, ATrailTimeOfOneOrMoreBecomesZeroSoTheTrailHidesAtOnce) {
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+    auto* animator = me.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    Step();
+    auto* behaviour = animator->GetBehaviour<AttackBeHaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->trailEffectTime = 1.5f;
+    ASSERT_NE(me.HandPropMng(), nullptr);
+    engine::GameObject* model = me.HandPropMng()->GetCurrentHandProp();
+    ASSERT_NE(model, nullptr);
+    auto* sword = model->GetComponent<HandPropSword>();
+    ASSERT_NE(sword, nullptr);
+    me.AnimeState()->SetState(ERoleAnimeState::Attack);
+    Step();  // entered at time 0: shown
+    EXPECT_TRUE(sword->TrailShown());
+    EXPECT_FLOAT_EQ(behaviour->trailEffectTime, 0.0f);
+    Step();  // the first update past 0
+    EXPECT_FALSE(sword->TrailShown());
+}
+
+TEST_F(ClipTest, TheLocalPlayersOwnMoveAndStateEchoesChangeNothing) {
+    Role& me = Enter();
+    const engine::Vector3 before = Pos(me);
+    for (auto type : {protoPB::Move, protoPB::ChangeState, protoPB::OnReadyTrigger}) {
+        protoPB::OperatePackage op = MoveEcho(1, EDirection::Right, 80, 80);
+        op.set_optype(type);
+        Deliver(protoPB::ReqOperate, Bytes(op));
+    }
+    Step(5);
+    EXPECT_EQ(Pos(me), before);
+    EXPECT_EQ(me.direction, EDirection::Stop);
+    EXPECT_TRUE(me.OpComp()->OpQueue.empty());
 }
 
 }  // namespace

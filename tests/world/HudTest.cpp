@@ -144,8 +144,11 @@ TEST_F(PadTest, QuadrantsSendDiagonalsUpOrDownAndTheCentreUp) {
 }
 
 TEST_F(PadTest, PressDragAndReleaseReportEachChangeOnceAndTheKnobStaysWithinReach) {
+    ASSERT_TRUE(pad_->followerTran);
+    EXPECT_FALSE(pad_->followerTran->gameObject().activeSelf());  // shown from the first press on
     auto e = At(60, 5);
     pad_->OnPointerDown(e);
+    EXPECT_TRUE(pad_->followerTran->gameObject().activeSelf());
     e = At(70, 8);
     pad_->OnDrag(e);
     e = At(10, 80);
@@ -156,6 +159,7 @@ TEST_F(PadTest, PressDragAndReleaseReportEachChangeOnceAndTheKnobStaysWithinReac
     EXPECT_NEAR(knob.x - pad_->Centre().x, 128.0f, 0.01f);
     EXPECT_NEAR(knob.y - pad_->Centre().y, 0.0f, 0.01f);
     pad_->OnPointerUp(e);
+    EXPECT_TRUE(pad_->followerTran->gameObject().activeSelf());
     EXPECT_EQ(got_, (std::vector<EDirection>{EDirection::Right, EDirection::Up, EDirection::Right,
                                              EDirection::Stop}));
     EXPECT_NEAR(pad_->followerTran->position().x, pad_->Centre().x, 0.01f);

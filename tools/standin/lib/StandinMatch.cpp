@@ -211,7 +211,8 @@ void StandinMatch::Tick(StandinWorld& world, double now) {
         if (found == world.rooms.end()) return true;
         auto& members = found->second.members;
         const bool alone = std::none_of(members.begin(), members.end(), [&](StandinPeer* m) {
-            return std::none_of(walkers_.begin(), walkers_.end(), [m](const auto& w) { return w.get() == m; });
+            return std::none_of(walkers_.begin(), walkers_.end(),
+                                [m](const auto& w) { return w.get() == m; });
         });
         if (!alone) return false;
         std::erase(members, walker.get());
