@@ -4,12 +4,12 @@
 # starts the game again on the same data directory, where the cookie must
 # log in and reach the lobby (checked on a screenshot).
 # usage: register_to_lobby.sh KORVANE STANDIN WINDOW_SHOT OUTDIR
-# Exit 77 (skipped) without xdotool or a display.
+# Runs on a display (run_under_xvfb.sh): everything that goes wrong fails.
 set -uo pipefail
 korvane=$1 standin=$2 shot=$3 out=$4
 if ! command -v xdotool >/dev/null 2>&1; then
-    echo "SKIP: xdotool is not installed" >&2
-    exit 77
+    echo "FAIL: xdotool is not installed (scripts/setup installs it)" >&2
+    exit 1
 fi
 "$shot" --probe || exit $?
 mkdir -p "$out"
@@ -86,7 +86,13 @@ rc=$?
 game_pid=
 [ $rc -eq 0 ] || fail "the second run ended with $rc"
 grep -q "screenshot written" "$tmp/game.log" || fail "no lobby screenshot"
-# The lobby: its title at the top, and nothing drawn below it (the register
-# scene's field and button, or a box, would show there).
-"$shot" --check "$out/lobby.png" --not-plain 440,630,400,90 --plain 0,0,1280,600 || exit 1
+# The lobby: its title "大 厅" at the top in its own yellow, and nothing drawn
+# below it (the register scene's field and button, or a box, would show there).
+lobby=(--colour 440,630,400,90,FFDB66,250 --not-plain 440,630,400,90 --plain 0,0,1280,600)
+"$shot" --check "$out/lobby.png" "${lobby[@]}" || exit 1
+# The same screen with the title painted over must not pass.
+"$shot" --paint "$out/lobby.png" "$tmp/broken.png" --fill 440,630,400,90,141A29 || exit 1
+if "$shot" --check "$tmp/broken.png" "${lobby[@]}" >/dev/null 2>&1; then
+    fail "the lobby check passes with the title painted out"
+fi
 echo "register to lobby: 1 passed, 0 failed"

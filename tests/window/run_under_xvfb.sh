@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Runs a window program on a private X server on a free display; exits 77
-# (the test is skipped) when no X server can be started.
+# (the test is skipped) only when no X server can be had. Once a display is
+# up, whatever fails inside fails the test, a skip from inside included.
 set -uo pipefail
+on_display() {
+    "$@"
+    local rc=$?
+    if [ $rc -eq 77 ]; then
+        echo "FAIL: skipped on display $DISPLAY, which is up: a window that cannot start is a failure" >&2
+        return 1
+    fi
+    return $rc
+}
 if [ -n "${DISPLAY:-}" ] && [ "${KORVANE_FORCE_XVFB:-0}" != 1 ]; then
-    exec "$@"
+    on_display "$@"
+    exit $?
 fi
 if ! command -v Xvfb >/dev/null 2>&1; then
     echo "SKIP: Xvfb is not installed" >&2
@@ -28,4 +39,4 @@ if [ ! -s "$tmp/display" ]; then
     exit 77
 fi
 export DISPLAY=":$(head -n 1 "$tmp/display")"
-"$@"
+on_display "$@"
