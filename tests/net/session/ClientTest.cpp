@@ -72,7 +72,7 @@ TEST_F(ClientTest, WakeUpLeavesOnlyTheHubsOwnHandlersAndNoRoom) {
     EXPECT_EQ(client.idInRoom, -1);
     for (int id : {0, 1, 7}) EXPECT_FALSE(client.IsLocalRole(id)) << id;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "default server is null"));
-    EXPECT_EQ(LocalStorage::GetDefalutServerAddress(), Settings::Current().defaultServer);
+    EXPECT_EQ(LocalStorage::GetDefalutServerAddress(), "127.0.0.1:9001");
 }
 
 TEST_F(ClientTest, StoredDefaultServerIsKeptAndVersionComesFromTheSettings) {
