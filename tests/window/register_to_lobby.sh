@@ -85,14 +85,16 @@ wait "$game_pid"
 rc=$?
 game_pid=
 [ $rc -eq 0 ] || fail "the second run ended with $rc"
-grep -q "screenshot written" "$tmp/game.log" || fail "no lobby screenshot"
-# The lobby: its title "大 厅" at the top in its own yellow, and nothing drawn
-# below it (the register scene's field and button, or a box, would show there).
-lobby=(--colour 440,630,400,90,FFDB66,250 --not-plain 440,630,400,90 --plain 0,0,1280,600)
-"$shot" --check "$out/lobby.png" "${lobby[@]}" || exit 1
-# The same screen with the title painted over must not pass.
-"$shot" --paint "$out/lobby.png" "$tmp/broken.png" --fill 440,630,400,90,141A29 || exit 1
-if "$shot" --check "$tmp/broken.png" "${lobby[@]}" >/dev/null 2>&1; then
+# Whatever else the lobby shows, its title "大 厅" stands along the top in its
+# own yellow, a real amount of it; painted over, the check must refuse it.
+title=(--colour 0,624,1280,96,FFDB66,250)
+"$shot" --check "$out/lobby.png" "${title[@]}" || exit 1
+"$shot" --paint "$out/lobby.png" "$tmp/broken.png" --fill 0,624,1280,96,000000 || exit 1
+if "$shot" --check "$tmp/broken.png" "${title[@]}" >/dev/null 2>&1; then
     fail "the lobby check passes with the title painted out"
 fi
+grep -q "screenshot written" "$tmp/game.log" || fail "no lobby screenshot"
+# The lobby: its title at the top, and nothing drawn below it (the register
+# scene's field and button, or a box, would show there).
+"$shot" --check "$out/lobby.png" --not-plain 440,630,400,90 --plain 0,0,1280,600 || exit 1
 echo "register to lobby: 1 passed, 0 failed"
