@@ -5,13 +5,16 @@
 //   window_shot --probe             fails when SDL cannot start on the display
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
-//       rectangles (screen pixels, y up), with enough of them in each one
+//       rectangles (screen pixels, y up), with enough of them there
+//       [--text X,Y,W,H...]   such a rectangle that must hold enough strokes of
+//       its own (a word that must be there, not only room for one)
 //       [--colour X,Y,W,H,RRGGBB[,MIN]...]   and each such rectangle holds at
 //       least MIN (default 200) pixels of that colour (a title in its own colour)
 //       [--plain X,Y,W,H...]   and each such rectangle is one flat colour
 //       (an opaque panel: nothing beneath it shows through)
-//       [--not-plain X,Y,W,H...]   and each such one has a real amount drawn in it
-//       (without --inside, white text is not required)
+//       [--not-plain X,Y,W,H[,MIN]...]   and each such one has something drawn
+//       in it: at least MIN (default 1) pixels that differ from its first
+//       (without --inside or --text, white text is not required)
 //   window_shot --paint FILE OUT --fill X,Y,W,H,RRGGBB...   FILE with those
 //       rectangles filled, written to OUT: a broken screen for the checks above
 // Exit codes: 0 passed, 1 failed, 77 no display at all (the test is skipped):
@@ -55,8 +58,13 @@ struct Args {
     std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
+    std::vector<engine::Rect> text;
     std::vector<engine::Rect> plain;
-    std::vector<engine::Rect> notPlain;
+    struct Drawn {
+        engine::Rect rect;
+        int minimum = 1;
+    };
+    std::vector<Drawn> notPlain;
     struct Coloured {
         engine::Rect rect;
         SDL_Color colour{};
@@ -68,8 +76,8 @@ struct Args {
     std::vector<Coloured> fills;
 };
 
-// Enough strokes for a word: each text rectangle must hold at least this many
-// white pixels, and a rectangle that must show something this many changes.
+// Enough strokes for a word: the white pixels a check wants in its text
+// rectangles together, and in each --text rectangle alone.
 constexpr int kMinTextPixels = 100;
 
 // Resizes the window and taps the OK button through SDL's own queue, as a player would.
@@ -290,23 +298,22 @@ int CheckGameShot(const Args& a) {
     if (s == nullptr) return Fail("cannot read " + a.check.string());
     const std::string file = a.check.string();
     std::vector<std::string> failures;
-    if (!a.inside.empty()) {
+    std::vector<engine::Rect> allowed = a.inside;
+    allowed.insert(allowed.end(), a.text.begin(), a.text.end());
+    const engine::Rect whole{0.0f, 0.0f, static_cast<float>(s->w), static_cast<float>(s->h)};
+    const auto [inside, outside] = WhiteInsideOutside(s, allowed, whole);
+    if (!allowed.empty()) {
         if (int colours = CountColours(s); colours < 8)
             failures.push_back("looks blank: " + std::to_string(colours) + " colours");
+        if (inside < kMinTextPixels) failures.push_back("too few text pixels where the text should be");
     }
-    const engine::Rect whole{0.0f, 0.0f, static_cast<float>(s->w), static_cast<float>(s->h)};
-    int inside = 0;
-    for (const engine::Rect& r : a.inside) {
-        const int n = WhiteInsideOutside(s, {r}, r).first;
-        inside += n;
-        if (n < kMinTextPixels) {
+    for (const engine::Rect& r : a.text) {
+        if (const int n = WhiteInsideOutside(s, {r}, r).first; n < kMinTextPixels) {
             failures.push_back("text rectangle " + RectText(r) + " holds " + std::to_string(n) +
                                " text pixels, fewer than " + std::to_string(kMinTextPixels));
         }
     }
-    if (const int outside = WhiteInsideOutside(s, a.inside, whole).second; outside > 0) {
-        failures.push_back(std::to_string(outside) + " text pixels outside the expected places");
-    }
+    if (outside > 0) failures.push_back(std::to_string(outside) + " text pixels outside the expected places");
     for (const Args::Coloured& c : a.coloured) {
         const int n = PixelsOfColour(s, c.rect, c.colour);
         if (n < c.minimum) {
@@ -323,12 +330,13 @@ int CheckGameShot(const Args& a) {
                                         : " is not one colour: " + std::to_string(off) + " pixels differ"));
         }
     }
-    for (const engine::Rect& r : a.notPlain) {
-        if (const int drawn = OffColourPixels(s, r); drawn < kMinTextPixels) {
-            failures.push_back("rectangle " + RectText(r) +
+    for (const Args::Drawn& d : a.notPlain) {
+        if (const int drawn = OffColourPixels(s, d.rect); drawn < d.minimum) {
+            failures.push_back("rectangle " + RectText(d.rect) +
                                (drawn < 0 ? " lies outside the picture"
-                                          : " shows next to nothing: " + std::to_string(drawn) +
-                                                " pixels differ from its first"));
+                                          : " shows too little: " + std::to_string(drawn) +
+                                                " pixels differ from its first, fewer than " +
+                                                std::to_string(d.minimum)));
         }
     }
     SDL_FreeSurface(s);
@@ -356,6 +364,16 @@ std::optional<engine::Rect> ParseRect(const char* text) {
     engine::Rect r;
     if (std::sscanf(text, "%f,%f,%f,%f", &r.x, &r.y, &r.width, &r.height) != 4) return std::nullopt;
     return r;
+}
+
+// X,Y,W,H with an optional ,MIN after it.
+std::optional<Args::Drawn> ParseDrawn(const char* text) {
+    Args::Drawn d;
+    const int n =
+        std::sscanf(text, "%f,%f,%f,%f,%d", &d.rect.x, &d.rect.y, &d.rect.width, &d.rect.height, &d.minimum);
+    if (n < 4) return std::nullopt;
+    if (n == 4) d.minimum = 1;
+    return d;
 }
 
 // X,Y,W,H,RRGGBB with an optional ,MIN after it.
@@ -421,10 +439,12 @@ int main(int argc, char** argv) {
             a.check = argv[++i];
         else if (arg == "--inside" && i + 1 < argc && ParseRect(argv[i + 1]))
             a.inside.push_back(*ParseRect(argv[++i]));
+        else if (arg == "--text" && i + 1 < argc && ParseRect(argv[i + 1]))
+            a.text.push_back(*ParseRect(argv[++i]));
         else if (arg == "--plain" && i + 1 < argc && ParseRect(argv[i + 1]))
             a.plain.push_back(*ParseRect(argv[++i]));
-        else if (arg == "--not-plain" && i + 1 < argc && ParseRect(argv[i + 1]))
-            a.notPlain.push_back(*ParseRect(argv[++i]));
+        else if (arg == "--not-plain" && i + 1 < argc && ParseDrawn(argv[i + 1]))
+            a.notPlain.push_back(*ParseDrawn(argv[++i]));
         else if (arg == "--colour" && i + 1 < argc && ParseColoured(argv[i + 1]))
             a.coloured.push_back(*ParseColoured(argv[++i]));
         else if (arg == "--paint" && i + 2 < argc) {

@@ -61,7 +61,7 @@ refused() {
 status=0
 # Register: the "注册" button's label and the white name field above it, each
 # with its own strokes, and the title "创建角色" in its own yellow.
-register=(--inside 520,225,240,70 --inside 430,378,420,64 --colour 440,495,400,70,FFDB66,700)
+register=(--text 520,225,240,70 --text 430,378,420,64 --colour 440,495,400,70,FFDB66,700)
 if play 400 "$out/register.png"; then
     "$shot" --check "$out/register.png" "${register[@]}" || status=1
     refused "the title" "$out/register.png" 440,495,400,70,121724 "${register[@]}" || status=1
@@ -73,7 +73,7 @@ fi
 # label, each with enough of its own, and the title "提示" is in its yellow.
 # The box is opaque: the bands where the Init logo and status line lie
 # beneath it (and the box draws nothing) hold the box colour alone.
-box=(--inside 380,340,520,60 --inside 550,225,180,60 --colour 540,455,200,50,FFDB66,150
+box=(--text 380,340,520,60 --text 550,225,180,60 --colour 540,455,200,50,FFDB66,150
      --plain 380,395,520,55 --plain 372,290,160,160)
 if play 300 "$out/message_box.png" --maintenance; then
     "$shot" --check "$out/message_box.png" "${box[@]}" || status=1
