@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "engine/net/Asio.h"
 #include "engine/platform/LogCapture.h"
 #include "protocol/protoPB.pb.h"
 #include "tools/standin/lib/StandinServer.h"
@@ -101,6 +102,90 @@ TEST_F(BrindleNetTest, ServerClosingPostsOneDisconnect) {
     ASSERT_TRUE(ping);
     server_.CloseClient();
     ExpectOnlyDisconnect();
+}
+
+// The server's side on a plain blocking socket, so a test says exactly when
+// bytes, the close or a reset leave.
+class RawServer {
+  public:
+    RawServer() : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}), socket_(io_) {}
+    std::uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+
+    // Connects `net` and accepts it; false unless it reported a connect that succeeded.
+    bool Connect(BrindleNet& net, PackageQueue& queue) {
+        net.Connect("127.0.0.1", Port());
+        acceptor_.accept(socket_);
+        auto event = nettest::NextPackage(queue);
+        return event && event->GetCmd() == protoPB::Connect && event->GetData() == Bytes{1};
+    }
+    void Write(const Bytes& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+    void Close() {
+        asio::error_code ignored;
+        socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+    }
+    // Closes with a reset: the client's read and every later send fail.
+    void Reset() {
+        socket_.set_option(asio::socket_base::linger(true, 0));
+        socket_.close();
+    }
+
+  private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket socket_;
+};
+
+TEST(BrindleNetEnd, FramesSentWithTheCloseAllArriveBeforeTheOneDisconnect) {
+    // The frames and the end of the stream usually arrive in one burst of reads;
+    // rounds give the timing several chances.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        RawServer server;
+        PackageQueue queue;
+        BrindleNet net(queue);
+        ASSERT_TRUE(server.Connect(net, queue));
+        Bytes burst;
+        for (std::uint8_t i = 0; i < 10; ++i) {
+            const Bytes frame = StandinServer::ServerFrame(protoPB::GameEvent, {i});
+            burst.insert(burst.end(), frame.begin(), frame.end());
+        }
+        server.Write(burst);
+        server.Close();
+        for (std::uint8_t i = 0; i < 10; ++i) {
+            auto package = nettest::NextPackage(queue);
+            ASSERT_TRUE(package) << "frame " << int(i) << " lost";
+            ASSERT_EQ(package->GetCmd(), protoPB::GameEvent) << "frame " << int(i);
+            EXPECT_EQ(package->GetData(), Bytes{i});
+        }
+        auto end = nettest::NextPackage(queue);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->GetCmd(), protoPB::Disconnect);
+        EXPECT_FALSE(nettest::NextPackage(queue, 20ms));
+    }
+}
+
+TEST(BrindleNetEnd, AReceiveAndASendFailingTogetherPostOneDisconnect) {
+    RawServer server;
+    PackageQueue queue;
+    BrindleNet net(queue);
+    ASSERT_TRUE(server.Connect(net, queue));
+    engine::LogCapture log;
+    server.Reset();
+    // The outstanding read ends at once (reset, or end of stream when a send
+    // took the reset first); the first send after the reset may still be
+    // taken, the next ones fail.
+    for (int i = 0; i < 500 && !log.ContainsFragment(engine::LogLevel::Error, "socket send failed"); ++i) {
+        net.Send(Package::BuildSendPackage(protoPB::Ping, {}));
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "socket send failed"));
+    auto event = nettest::NextPackage(queue);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->GetCmd(), protoPB::Disconnect);
+    // More sends on the dead connection fail too, and still post nothing.
+    for (int i = 0; i < 5; ++i) net.Send(Package::BuildSendPackage(protoPB::Ping, {}));
+    EXPECT_FALSE(nettest::NextPackage(queue, 100ms)) << "a second Disconnect";
 }
 
 TEST_F(BrindleNetTest, LengthThatCannotBeFramedPostsDisconnect) {

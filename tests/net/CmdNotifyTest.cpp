@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/platform/LogCapture.h"
@@ -26,6 +27,32 @@ TEST(CmdNotify, FailingHandlerSpoilsOnlyItsOwnPackage) {
     EXPECT_EQ(handled, (std::vector<std::int16_t>{protoPB::GameEvent, protoPB::ReqOperate}));
     ASSERT_EQ(d.failures.size(), 1u);
     EXPECT_EQ(d.failures[0], "GameEvent: std::runtime_error: bad event");
+}
+
+struct NotAnException {
+    int code;
+};
+
+TEST(CmdNotify, AHandlerThrowingWhatIsNoStdExceptionIsReportedToo) {
+    const struct {
+        std::function<void()> raise;
+        const char* text;
+    } cases[] = {
+        {[] { throw 42; }, "GameEvent: int: unknown error"},
+        {[] { throw NotAnException{7}; }, "GameEvent: (anonymous namespace)::NotAnException: unknown error"},
+        {[] { throw "bad"; }, "GameEvent: char const*: unknown error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Dispatcher d;
+        int next = 0;
+        d.notify.RegisterCallBack(protoPB::GameEvent, [&](const Package&) { c.raise(); });
+        d.notify.RegisterCallBack(protoPB::ReqOperate, [&](const Package&) { ++next; });
+        EXPECT_NO_THROW(d.notify.DoCallBack(Package(protoPB::GameEvent, {})));
+        d.notify.DoCallBack(Package(protoPB::ReqOperate, {}));
+        EXPECT_EQ(d.failures, std::vector<std::string>{c.text});
+        EXPECT_EQ(next, 1);
+    }
 }
 
 TEST(CmdNotify, FailureTextNamesTheCodeOrItsNumber) {

@@ -195,6 +195,26 @@ TEST(WebClientReading, DeeplyNestedReplyIsRefusedBeforeAnyValueIsRead) {
     EXPECT_EQ(WebClient::ReadText(*flat, "port"), "[9001]");
 }
 
+TEST(WebClientReading, BytesAboveSevenBitsAreReadAsQuestionMarks) {
+    const struct {
+        std::string raw;
+        std::string read;
+    } cases[] = {
+        {"\xE7\xBB\xB4\xE6\x8A\xA4", "??????"},  // two characters of UTF-8, six bytes
+        {"a\x80z", "a?z"},
+        {"\xFF", "?"},
+        {"a\x7F", "a\x7F"},  // the highest 7-bit byte stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        std::string why;
+        const auto root =
+            WebClient::DecodeReply(engine::Base64::Encode(R"({"maintenance_info":")" + c.raw + R"("})"), why);
+        ASSERT_TRUE(root) << why;
+        EXPECT_EQ(WebClient::ReadText(*root, "maintenance_info"), c.read);
+    }
+}
+
 TEST(WebClientReading, ValuesAreReadAsText) {
     const auto root =
         nlohmann::json::parse(R"({"a":"TRUE","b":false,"c":9001,"d":"90x","e":"","f":"False"})");

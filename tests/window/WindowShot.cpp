@@ -2,15 +2,23 @@
 //   window_shot --out DIR            screenshots, resize and a tap, checked
 //   window_shot --fps SECONDS [--boxes N] [--no-ui]   frame rate, printed
 //   window_shot --fps SECONDS --scene NAME      the same for one of the game's scenes
-//   window_shot --probe             77 when SDL cannot open a display
+//   window_shot --probe             fails when SDL cannot start on the display
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
 //       rectangles (screen pixels, y up), with enough of them there
+//       [--text X,Y,W,H...]   such a rectangle that must hold enough strokes of
+//       its own (a word that must be there, not only room for one)
+//       [--colour X,Y,W,H,RRGGBB[,MIN]...]   and each such rectangle holds at
+//       least MIN (default 200) pixels of that colour (a title in its own colour)
 //       [--plain X,Y,W,H...]   and each such rectangle is one flat colour
 //       (an opaque panel: nothing beneath it shows through)
-//       [--not-plain X,Y,W,H...]   and each such one has something drawn in it
-//       (without --inside, white text is not required)
-// Exit codes: 0 passed, 1 failed, 77 no display (the test is skipped).
+//       [--not-plain X,Y,W,H[,MIN]...]   and each such one has something drawn
+//       in it: at least MIN (default 1) pixels that differ from its first
+//       (without --inside or --text, white text is not required)
+//   window_shot --paint FILE OUT --fill X,Y,W,H,RRGGBB...   FILE with those
+//       rectangles filled, written to OUT: a broken screen for the checks above
+// Exit codes: 0 passed, 1 failed, 77 no display at all (the test is skipped):
+// with a display there, a window that cannot start is a failure.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -50,9 +58,27 @@ struct Args {
     std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
+    std::vector<engine::Rect> text;
     std::vector<engine::Rect> plain;
-    std::vector<engine::Rect> notPlain;
+    struct Drawn {
+        engine::Rect rect;
+        int minimum = 1;
+    };
+    std::vector<Drawn> notPlain;
+    struct Coloured {
+        engine::Rect rect;
+        SDL_Color colour{};
+        int minimum = 200;
+    };
+    std::vector<Coloured> coloured;
+    std::filesystem::path paint;
+    std::filesystem::path paintOut;
+    std::vector<Coloured> fills;
 };
+
+// Enough strokes for a word: the white pixels a check wants in its text
+// rectangles together, and in each --text rectangle alone.
+constexpr int kMinTextPixels = 100;
 
 // Resizes the window and taps the OK button through SDL's own queue, as a player would.
 class Script final : public engine::Component {
@@ -118,6 +144,16 @@ SDL_Color PixelAt(const SDL_Surface* s, int x, int yUp) {
 int Fail(const std::string& why) {
     std::fprintf(stderr, "FAIL: %s\n", why.c_str());
     return 1;
+}
+
+// SDL, its font or image library, or the window did not start.
+int NoWindow() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "SKIP: no display for a window\n");
+        return kSkip;
+    }
+    return Fail(std::string("no window on display ") + display + ", which is there (see the log above)");
 }
 
 SDL_Surface* LoadShot(const std::filesystem::path& file) {
@@ -201,10 +237,7 @@ int RunChecks(const Args& a) {
     const auto resizedShot = a.out / "message_box_resized.png";
     o.screenshots = {{5, boxShot}, {18, resizedShot}};
     const auto rc = engine::sdl::RunWindowed(engine, o);
-    if (!rc) {
-        std::fprintf(stderr, "SKIP: no display for a window\n");
-        return kSkip;
-    }
+    if (!rc) return NoWindow();
     if (*rc != 0) return Fail("the run failed");
     if (script.clicks != 1) return Fail("the tap clicked OK " + std::to_string(script.clicks) + " times");
     if (script.typed != "玩家一号好") return Fail("typed text did not reach the field: " + script.typed);
@@ -235,49 +268,125 @@ int OffColourPixels(const SDL_Surface* s, const engine::Rect& r) {
     return off;
 }
 
+// Pixels in the rectangle within a small step of the colour (-1: outside the picture).
+int PixelsOfColour(const SDL_Surface* s, const engine::Rect& r, SDL_Color want) {
+    const int x0 = static_cast<int>(r.x);
+    const int y0 = static_cast<int>(r.y);
+    const int x1 = static_cast<int>(r.xMax());
+    const int y1 = static_cast<int>(r.yMax());
+    if (x0 < 0 || y0 < 0 || x1 > s->w || y1 > s->h || x1 <= x0 || y1 <= y0) return -1;
+    const auto near = [](Uint8 a, Uint8 b) { return std::abs(int(a) - int(b)) <= 12; };
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const SDL_Color c = PixelAt(s, x, y);
+            count += near(c.r, want.r) && near(c.g, want.g) && near(c.b, want.b) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+std::string RectText(const engine::Rect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g,%g,%g", r.x, r.y, r.width, r.height);
+    return text;
+}
+
 int CheckGameShot(const Args& a) {
     IMG_Init(IMG_INIT_PNG);
     SDL_Surface* s = LoadShot(a.check);
     if (s == nullptr) return Fail("cannot read " + a.check.string());
-    const int colours = CountColours(s);
-    const auto [inside, outside] =
-        WhiteInsideOutside(s, a.inside, {0.0f, 0.0f, static_cast<float>(s->w), static_cast<float>(s->h)});
-    std::vector<int> offColour;
-    for (const engine::Rect& r : a.plain) offColour.push_back(OffColourPixels(s, r));
-    std::vector<int> drawn;
-    for (const engine::Rect& r : a.notPlain) drawn.push_back(OffColourPixels(s, r));
+    const std::string file = a.check.string();
+    std::vector<std::string> failures;
+    std::vector<engine::Rect> allowed = a.inside;
+    allowed.insert(allowed.end(), a.text.begin(), a.text.end());
+    const engine::Rect whole{0.0f, 0.0f, static_cast<float>(s->w), static_cast<float>(s->h)};
+    const auto [inside, outside] = WhiteInsideOutside(s, allowed, whole);
+    if (!allowed.empty()) {
+        if (int colours = CountColours(s); colours < 8)
+            failures.push_back("looks blank: " + std::to_string(colours) + " colours");
+        if (inside < kMinTextPixels) failures.push_back("too few text pixels where the text should be");
+    }
+    for (const engine::Rect& r : a.text) {
+        if (const int n = WhiteInsideOutside(s, {r}, r).first; n < kMinTextPixels) {
+            failures.push_back("text rectangle " + RectText(r) + " holds " + std::to_string(n) +
+                               " text pixels, fewer than " + std::to_string(kMinTextPixels));
+        }
+    }
+    if (outside > 0) failures.push_back(std::to_string(outside) + " text pixels outside the expected places");
+    for (const Args::Coloured& c : a.coloured) {
+        const int n = PixelsOfColour(s, c.rect, c.colour);
+        if (n < c.minimum) {
+            failures.push_back("rectangle " + RectText(c.rect) +
+                               (n < 0 ? " lies outside the picture"
+                                      : " holds " + std::to_string(n) + " pixels of its colour, fewer than " +
+                                            std::to_string(c.minimum)));
+        }
+    }
+    for (const engine::Rect& r : a.plain) {
+        if (const int off = OffColourPixels(s, r); off != 0) {
+            failures.push_back("plain rectangle " + RectText(r) +
+                               (off < 0 ? " lies outside the picture"
+                                        : " is not one colour: " + std::to_string(off) + " pixels differ"));
+        }
+    }
+    for (const Args::Drawn& d : a.notPlain) {
+        if (const int drawn = OffColourPixels(s, d.rect); drawn < d.minimum) {
+            failures.push_back("rectangle " + RectText(d.rect) +
+                               (drawn < 0 ? " lies outside the picture"
+                                          : " shows too little: " + std::to_string(drawn) +
+                                                " pixels differ from its first, fewer than " +
+                                                std::to_string(d.minimum)));
+        }
+    }
     SDL_FreeSurface(s);
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        if (drawn[i] <= 0) {
-            return Fail(a.check.string() + ": rectangle " + std::to_string(i + 1) +
-                        (drawn[i] < 0 ? " lies outside the picture" : " is empty, nothing is drawn there"));
-        }
-    }
-    for (std::size_t i = 0; i < offColour.size(); ++i) {
-        if (offColour[i] != 0) {
-            return Fail(a.check.string() + ": plain rectangle " + std::to_string(i + 1) +
-                        (offColour[i] < 0
-                             ? " lies outside the picture"
-                             : " is not one colour: " + std::to_string(offColour[i]) + " pixels differ"));
-        }
-    }
-    if (!a.inside.empty()) {
-        if (colours < 8)
-            return Fail(a.check.string() + " looks blank: " + std::to_string(colours) + " colours");
-        if (inside < 100) return Fail(a.check.string() + ": too few text pixels where the text should be");
-    }
-    if (outside > 0) {
-        return Fail(a.check.string() + ": " + std::to_string(outside) +
-                    " text pixels outside the expected places");
-    }
-    std::printf("%s: %d text pixels in place\n", a.check.string().c_str(), inside);
+    for (const std::string& why : failures) Fail(file + ": " + why);
+    if (!failures.empty()) return 1;
+    std::printf("%s: %d text pixels in place\n", file.c_str(), inside);
     return 0;
+}
+
+int Paint(const Args& a) {
+    IMG_Init(IMG_INIT_PNG);
+    SDL_Surface* s = LoadShot(a.paint);
+    if (s == nullptr) return Fail("cannot read " + a.paint.string());
+    for (const Args::Coloured& f : a.fills) {
+        const SDL_Rect r{static_cast<int>(f.rect.x), s->h - static_cast<int>(f.rect.yMax()),
+                         static_cast<int>(f.rect.width), static_cast<int>(f.rect.height)};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, f.colour.r, f.colour.g, f.colour.b, 255));
+    }
+    const int rc = IMG_SavePNG(s, a.paintOut.string().c_str());
+    SDL_FreeSurface(s);
+    return rc == 0 ? 0 : Fail("cannot write " + a.paintOut.string());
 }
 
 std::optional<engine::Rect> ParseRect(const char* text) {
     engine::Rect r;
     if (std::sscanf(text, "%f,%f,%f,%f", &r.x, &r.y, &r.width, &r.height) != 4) return std::nullopt;
     return r;
+}
+
+// X,Y,W,H with an optional ,MIN after it.
+std::optional<Args::Drawn> ParseDrawn(const char* text) {
+    Args::Drawn d;
+    const int n =
+        std::sscanf(text, "%f,%f,%f,%f,%d", &d.rect.x, &d.rect.y, &d.rect.width, &d.rect.height, &d.minimum);
+    if (n < 4) return std::nullopt;
+    if (n == 4) d.minimum = 1;
+    return d;
+}
+
+// X,Y,W,H,RRGGBB with an optional ,MIN after it.
+std::optional<Args::Coloured> ParseColoured(const char* text) {
+    Args::Coloured c;
+    unsigned rgb = 0;
+    int minimum = 0;
+    const int n = std::sscanf(text, "%f,%f,%f,%f,%6x,%d", &c.rect.x, &c.rect.y, &c.rect.width, &c.rect.height,
+                              &rgb, &minimum);
+    if (n < 5) return std::nullopt;
+    c.colour = {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+    if (n == 6) c.minimum = minimum;
+    return c;
 }
 
 int MeasureFps(const Args& a) {
@@ -297,7 +406,7 @@ int MeasureFps(const Args& a) {
     o.framesPerSecond = 0.0;  // as fast as it draws
     o.quitAfterSeconds = a.fpsSeconds;
     const auto rc = engine::sdl::RunWindowed(engine, o);
-    if (!rc) return kSkip;
+    if (!rc) return NoWindow();
     const double fps = static_cast<double>(engine.frameCount()) / engine.realtimeSinceStartup();
     const std::string what =
         !a.scene.empty()
@@ -330,20 +439,28 @@ int main(int argc, char** argv) {
             a.check = argv[++i];
         else if (arg == "--inside" && i + 1 < argc && ParseRect(argv[i + 1]))
             a.inside.push_back(*ParseRect(argv[++i]));
+        else if (arg == "--text" && i + 1 < argc && ParseRect(argv[i + 1]))
+            a.text.push_back(*ParseRect(argv[++i]));
         else if (arg == "--plain" && i + 1 < argc && ParseRect(argv[i + 1]))
             a.plain.push_back(*ParseRect(argv[++i]));
-        else if (arg == "--not-plain" && i + 1 < argc && ParseRect(argv[i + 1]))
-            a.notPlain.push_back(*ParseRect(argv[++i]));
+        else if (arg == "--not-plain" && i + 1 < argc && ParseDrawn(argv[i + 1]))
+            a.notPlain.push_back(*ParseDrawn(argv[++i]));
+        else if (arg == "--colour" && i + 1 < argc && ParseColoured(argv[i + 1]))
+            a.coloured.push_back(*ParseColoured(argv[++i]));
+        else if (arg == "--paint" && i + 2 < argc) {
+            a.paint = argv[++i];
+            a.paintOut = argv[++i];
+        } else if (arg == "--fill" && i + 1 < argc && ParseColoured(argv[i + 1]))
+            a.fills.push_back(*ParseColoured(argv[++i]));
         else {
             std::fprintf(stderr, "unknown argument: %s\n", argv[i]);
             return 2;
         }
     }
     if (a.probe) {
-        const bool ok = engine::sdl::SdlRuntime::Start() != nullptr;
-        if (!ok) std::fprintf(stderr, "SKIP: no display for a window\n");
-        return ok ? 0 : kSkip;
+        return engine::sdl::SdlRuntime::Start() != nullptr ? 0 : NoWindow();
     }
     if (!a.check.empty()) return CheckGameShot(a);
+    if (!a.paint.empty()) return Paint(a);
     return a.fpsSeconds > 0.0 ? MeasureFps(a) : RunChecks(a);
 }

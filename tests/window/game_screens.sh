@@ -46,19 +46,39 @@ play() {
     return $rc
 }
 
+# The check must refuse FILE with one part painted over (FILL is
+# X,Y,W,H,RRGGBB); the check's own arguments follow.
+refused() {
+    local what=$1 file=$2 fill=$3
+    shift 3
+    "$shot" --paint "$file" "$tmp/broken.png" --fill "$fill" || return 1
+    if "$shot" --check "$tmp/broken.png" "$@" >/dev/null 2>&1; then
+        echo "FAIL: the check passes $file with $what painted out" >&2
+        return 1
+    fi
+}
+
 status=0
-# Register: the "注册" button's label, and the white name field above it.
+# Register: the "注册" button's label and the white name field above it, each
+# with its own strokes, and the title "创建角色" in its own yellow.
+register=(--text 520,225,240,70 --text 430,378,420,64 --colour 440,495,400,70,FFDB66,700)
 if play 400 "$out/register.png"; then
-    "$shot" --check "$out/register.png" --inside 520,225,240,70 --inside 430,378,420,64 || status=1
+    "$shot" --check "$out/register.png" "${register[@]}" || status=1
+    refused "the title" "$out/register.png" 440,495,400,70,121724 "${register[@]}" || status=1
+    refused "the button label" "$out/register.png" 560,235,160,50,338C4D "${register[@]}" || status=1
 else
     status=1
 fi
-# The maintenance box: every white stroke lies inside the 560x320 box, and
-# the box is opaque: the bands where the Init logo and status line lie
+# The maintenance box: its white strokes are the content line and the OK
+# label, each with enough of its own, and the title "提示" is in its yellow.
+# The box is opaque: the bands where the Init logo and status line lie
 # beneath it (and the box draws nothing) hold the box colour alone.
+box=(--text 380,340,520,60 --text 550,225,180,60 --colour 540,455,200,50,FFDB66,150
+     --plain 380,395,520,55 --plain 372,290,160,160)
 if play 300 "$out/message_box.png" --maintenance; then
-    "$shot" --check "$out/message_box.png" --inside 360,200,560,320 \
-        --plain 380,395,520,55 --plain 372,290,160,160 || status=1
+    "$shot" --check "$out/message_box.png" "${box[@]}" || status=1
+    refused "the content" "$out/message_box.png" 380,340,520,60,1F2433 "${box[@]}" || status=1
+    refused "the title" "$out/message_box.png" 540,455,200,50,1F2433 "${box[@]}" || status=1
 else
     status=1
 fi

@@ -4,12 +4,12 @@
 # starts the game again on the same data directory, where the cookie must
 # log in and reach the lobby (checked on a screenshot).
 # usage: register_to_lobby.sh KORVANE STANDIN WINDOW_SHOT OUTDIR
-# Exit 77 (skipped) without xdotool or a display.
+# Runs on a display (run_under_xvfb.sh): everything that goes wrong fails.
 set -uo pipefail
 korvane=$1 standin=$2 shot=$3 out=$4
 if ! command -v xdotool >/dev/null 2>&1; then
-    echo "SKIP: xdotool is not installed" >&2
-    exit 77
+    echo "FAIL: xdotool is not installed (scripts/setup installs it)" >&2
+    exit 1
 fi
 "$shot" --probe || exit $?
 mkdir -p "$out"
@@ -85,6 +85,14 @@ wait "$game_pid"
 rc=$?
 game_pid=
 [ $rc -eq 0 ] || fail "the second run ended with $rc"
+# Whatever else the lobby shows, its title "大 厅" stands along the top in its
+# own yellow, a real amount of it; painted over, the check must refuse it.
+title=(--colour 0,624,1280,96,FFDB66,250)
+"$shot" --check "$out/lobby.png" "${title[@]}" || exit 1
+"$shot" --paint "$out/lobby.png" "$tmp/broken.png" --fill 0,624,1280,96,000000 || exit 1
+if "$shot" --check "$tmp/broken.png" "${title[@]}" >/dev/null 2>&1; then
+    fail "the lobby check passes with the title painted out"
+fi
 grep -q "screenshot written" "$tmp/game.log" || fail "no lobby screenshot"
 # The lobby: its profile button on the left, and the strip under the room
 # list bare (a box or the register scene would not leave it so).

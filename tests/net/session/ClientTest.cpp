@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "engine/net/Asio.h"
 #include "engine/platform/LogCapture.h"
 #include "net/Restart.h"
 #include "tests/net/session/SessionTestSupport.h"
@@ -23,6 +24,25 @@ std::uint16_t ClosedPort() {
     StandinServer probe;
     return probe.Port();
 }
+
+// A listener whose accept queue is already full: the kernel drops a new
+// connect's handshake, so that connect stays pending.
+class FullListener {
+  public:
+    FullListener() : acceptor_(io_), filler_(io_) {
+        const asio::ip::tcp::endpoint at(asio::ip::make_address("127.0.0.1"), 0);
+        acceptor_.open(at.protocol());
+        acceptor_.bind(at);
+        acceptor_.listen(0);
+        filler_.connect(acceptor_.local_endpoint());  // takes the queue's one place
+    }
+    std::uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+
+  private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket filler_;
+};
 
 nlohmann::json Reply(std::uint16_t port) {
     return {{"isoldver", "false"}, {"server", "127.0.0.1"}, {"port", std::to_string(port)}};
@@ -52,7 +72,7 @@ TEST_F(ClientTest, WakeUpLeavesOnlyTheHubsOwnHandlersAndNoRoom) {
     EXPECT_EQ(client.idInRoom, -1);
     for (int id : {0, 1, 7}) EXPECT_FALSE(client.IsLocalRole(id)) << id;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "default server is null"));
-    EXPECT_EQ(LocalStorage::GetDefalutServerAddress(), Settings::Current().defaultServer);
+    EXPECT_EQ(LocalStorage::GetDefalutServerAddress(), "127.0.0.1:9001");
 }
 
 TEST_F(ClientTest, StoredDefaultServerIsKeptAndVersionComesFromTheSettings) {
@@ -151,6 +171,24 @@ TEST_F(ClientTest, AConnectThatSucceededIsNotReportedByTheTimer) {
     harness_.StepSeconds(5.5f);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_TRUE(client.net->IsConnected());
+}
+
+TEST_F(ClientTest, AConnectThatHangsIsReportedFailedOnceWhenTheTimerFires) {
+    FullListener listener;
+    Client& client = MakeClient();
+    ASSERT_TRUE(client.OnRespose(Reply(listener.Port())));
+    EXPECT_TRUE(client.IsInvoking("ConnectTimeOut"));
+    harness_.StepSeconds(4.9f);
+    ASSERT_TRUE(client.net->IsConnectPending()) << "the connect did not hang";
+    EXPECT_TRUE(boxes_.empty());
+    harness_.StepSeconds(0.2f);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "网络异常");
+    EXPECT_EQ(boxes_[0].content, "网络链接失败,尝试重新连接");
+    EXPECT_TRUE(client.net->IsConnectTimeOut());
+    EXPECT_FALSE(client.IsInvoking("ConnectTimeOut"));
+    harness_.StepSeconds(6.0f);
+    EXPECT_EQ(boxes_.size(), 1u);
 }
 
 TEST_F(ClientTest, OnlyAConnectEventWithTheSingleByteOneChecksTheVersion) {

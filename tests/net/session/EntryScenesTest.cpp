@@ -112,8 +112,8 @@ TEST_F(RegisterSceneTest, NamesOfThreeToSixUnitsAreSentAndOthersPrompted) {
         {"", false, "名字长度至少3个字符"},
         {"abcdefg", false, "名字长度小于6个字符"},
         {"七个中文字符啊", false, "名字长度小于6个字符"},
-        {"   ", false, Register::BadCharacterPrompt},
-        {"a\tbc", false, Register::BadCharacterPrompt},
+        {"   ", false, "名字不能为空白或含控制字符"},
+        {"a\tbc", false, "名字不能为空白或含控制字符"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +176,7 @@ TEST_F(RegisterSceneTest, ARefusedRegistrationKeepsTheStoreAndGivesTheButtonBack
     EXPECT_EQ(ActiveScene(), "");
     EXPECT_EQ(LocalStorage::GetCookie(), "old-cookie");
     EXPECT_TRUE(button_->interactable());
-    EXPECT_EQ(prompt_->text(), Register::RefusedPrompt);
+    EXPECT_EQ(prompt_->text(), "注册失败,请换个名字重试");
 }
 
 TEST_F(RegisterSceneTest, AnAcceptedRegistrationTheStoreCannotKeepShowsABoxAndGivesTheButtonBack) {
@@ -258,8 +258,8 @@ TEST_F(LoginSceneTest, AnUnreadableProfileIsReportedAndOffersTheRestart) {
     ReplyLogin(true);
     EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "ReqLogin: "));
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].title, Login::BadProfileTitle);
-    EXPECT_EQ(boxes_[0].content, Login::BadProfileContent);
+    EXPECT_EQ(boxes_[0].title, "提示");
+    EXPECT_EQ(boxes_[0].content, "读取角色数据失败,请尝试重启游戏");
     EXPECT_EQ(ActiveScene(), "");
     boxes_[0].ok();
     harness_.StepFrames(2);

@@ -5,7 +5,8 @@
 // that were set explicitly even when they hold their default).
 //
 // usage: node crosscheck.js <peer executable> <protoPB.proto> <cases.json> <work dir>
-// Exit code 77 means skipped (protobufjs could not be installed).
+// Exit code 77 means skipped (protobufjs could not be installed); in CI, where
+// setup brings npm, that is a failure instead.
 
 const fs = require('fs');
 const path = require('path');
@@ -13,6 +14,7 @@ const assert = require('assert');
 const { spawnSync } = require('child_process');
 
 const SKIP = 77;
+const inCI = process.env.CI === 'true';
 const [peer, protoFile, casesFile, workArg] = process.argv.slice(2);
 if (!workArg) {
     console.error('usage: node crosscheck.js <peer> <proto> <cases.json> <work dir>');
@@ -29,8 +31,8 @@ function loadProtobufjs() {
         const r = spawnSync('npm', ['install', '--prefix', prefix, '--no-audit', '--no-fund', 'protobufjs@7'],
                             { stdio: 'inherit', timeout: 240000 });
         if (r.status !== 0 || !fs.existsSync(path.join(pkg, 'package.json'))) {
-            console.log('SKIP: npm install protobufjs@7 failed');
-            process.exit(SKIP);
+            console.log((inCI ? 'FAIL' : 'SKIP') + ': npm install protobufjs@7 failed');
+            process.exit(inCI ? 1 : SKIP);
         }
     }
     return require(pkg);
