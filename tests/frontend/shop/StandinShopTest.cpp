@@ -2,6 +2,7 @@
 // the stored materials, the developer's commands, and players kept in a file.
 #include "tools/standin/lib/StandinShop.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "net/BrindleNet.h"
@@ -196,6 +197,10 @@ TEST_F(StandinAccountsFileTest, APurchaseOutlivesARestart) {
         ASSERT_TRUE(again);
         EXPECT_EQ(again->coin(), before->coin() - 60);
     }
+    // It holds login cookies: nobody but its owner may read it.
+    const auto perms = std::filesystem::status(file).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
     StandinServer restarted;
     restarted.KeepAccountsIn(file);
     const auto after = Login(restarted, cookie);

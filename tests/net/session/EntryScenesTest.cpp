@@ -192,8 +192,8 @@ TEST_F(RegisterSceneTest, AnAcceptedRegistrationTheStoreCannotKeepShowsABoxAndGi
     EXPECT_EQ(ActiveScene(), "");
     EXPECT_FALSE(LocalStorage::IsInited());
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].title, Register::StoreFailedTitle);
-    EXPECT_EQ(boxes_[0].content, Register::StoreFailedContent);
+    EXPECT_EQ(boxes_[0].title, "提示");
+    EXPECT_EQ(boxes_[0].content, "注册信息保存失败,请重试");
     EXPECT_TRUE(button_->interactable());
     button_->Press();
     EXPECT_EQ(Queued<protoPB::RequestRegister>(protoPB::ReqRegister).size(), 2u)

@@ -87,6 +87,13 @@ bool StandinAccountsFile::Save(const std::map<std::string, StandinWorld::Player>
         }
     }
     std::error_code ec;
+    // The file holds every player's login cookie: its owner only.
+    std::filesystem::permissions(
+        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    if (ec) {
+        std::cerr << "korvane-standin: cannot restrict " << temp.string() << ": " << ec.message() << "\n";
+        return false;
+    }
     std::filesystem::rename(temp, path_, ec);
     if (ec) {
         std::cerr << "korvane-standin: cannot replace " << path_.string() << ": " << ec.message() << "\n";
