@@ -1,5 +1,7 @@
 #include "frontend/hud/RoleTop.h"
 
+#include <cstdint>
+
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -56,13 +58,16 @@ void RoleTop::AddBlood(int val) {
     const Pawn* pawn = owner.Get();
     const int max = pawn ? pawn->GetCurLevelMaxBlood() : 0;
     if (currentBlood >= max) return;
-    currentBlood = currentBlood + val > max ? max : currentBlood + val;
+    // Summed wide: a heal near the int range must not wrap below the blood.
+    const std::int64_t sum = std::int64_t{currentBlood} + val;
+    currentBlood = sum > max ? max : static_cast<int>(sum);
     RefreshBloodUI();
 }
 
 void RoleTop::SubBlood(int val) {
     if (currentBlood <= 0) return;
-    currentBlood = currentBlood - val < 0 ? 0 : currentBlood - val;
+    const std::int64_t rest = std::int64_t{currentBlood} - val;
+    currentBlood = rest < 0 ? 0 : static_cast<int>(rest);
     RefreshBloodUI();
 }
 

@@ -108,6 +108,47 @@ TEST_F(GameSceneTest, NewRoleInKeepsTheNameReplacesAnOldRoleAndIgnoresTheLocalId
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "NewRoleIn for the local player ignored: 1"));
 }
 
+TEST_F(GameSceneTest, ASecondRecordOfTheLocalPlayerReplacesTheFirstSoOneRoleListensAndReports) {
+    GameScene& hub = EnterMatch("GameScene", 1);
+    engine::LogCapture log;
+    protoPB::MapInfoResponse map;
+    for (const auto& r :
+         {RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 10, 0), RoleRecord(1, "ann", -30, 20)})
+        *map.add_roleinfolist() = r;
+    // Through the receive queue, so the reply is handled inside a frame as it is in play.
+    client_->RecvPackageQueue->Enqueue(Package(protoPB::MapPropInfos, Bytes(map)));
+    Step(2);
+    std::vector<Role*> locals;
+    for (Role* r : engine::GameObject::FindObjectsOfType<Role>()) {
+        if (r->IsLocalRole()) locals.push_back(r);
+    }
+    ASSERT_EQ(locals.size(), 1u);
+    EXPECT_EQ(locals[0], hub.LocalRole());
+    EXPECT_FLOAT_EQ(Pos(*locals[0]).x, -30.0f);
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<engine::AudioListener>().size(), 2u);  // camera's, off
+    const auto reports = MoveReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FLOAT_EQ(reports[0].x(), -30.0f);
+    EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "a second role for the local player"));
+}
+
+TEST_F(GameSceneTest, AHubThatCouldNotRegisterACodeLeavesThatCodesOwnerInPlace) {
+    MakeClient(1);
+    int foreign = 0;
+    client_->cmdNotify->RegisterCallBack(protoPB::GameEvent, [&foreign](const Package&) { ++foreign; });
+    engine::LogCapture log;
+    harness_.LoadScene("GameScene");
+    harness_.Step(kFrame);
+    EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "match handler not registered"));
+    harness_.LoadScene("Lobby");
+    harness_.Step(kFrame);
+    for (auto code : GameScene::HandlerCodes()) {
+        EXPECT_EQ(client_->cmdNotify->HasCallBack(code), code == protoPB::GameEvent) << code;
+    }
+    Deliver(protoPB::GameEvent, {});
+    EXPECT_EQ(foreign, 1);
+}
+
 TEST_F(GameSceneTest, LocalEchoAppliesInTheHandlerOthersWaitOnePerFrame) {
     GameScene& hub = EnterMatch("GameScene", 1);
     MapReply({RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 40, 0)});

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerEventData.h"
@@ -87,6 +88,17 @@ TEST_F(RoleTopTest, BloodStaysWithinZeroAndTheMaximumAndOnlyTheLocalBarWritesThe
     EXPECT_EQ(bobs.CurrentBlood(), 20);
     hub.GetOtherRole(2)->Heal(-5);
     EXPECT_EQ(bobs.CurrentBlood(), 20);
+}
+
+TEST_F(RoleTopTest, HealsAndHitsAtTheEndsOfTheIntRangeStayWithinTheBar) {
+    GameScene& hub = Enter();
+    Role& bob = *hub.GetOtherRole(2);
+    RoleTop& bobs = *bob.GetRoleTopComp();
+    bob.Heal(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(bobs.CurrentBlood(), 100);
+    bobs.SetBlood(70);
+    bob.BeAttacked(std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(bobs.CurrentBlood(), 0);
 }
 
 TEST_F(RoleTopTest, ALevelWithoutAMaximumShowsAFullBarNotNaN) {

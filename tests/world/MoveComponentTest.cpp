@@ -1,6 +1,8 @@
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Math.h"
+#include "engine/platform/LogCapture.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/actors/OperationComponent.h"
 #include "world/movement/MoveComponent.h"
@@ -216,6 +218,33 @@ TEST_F(RemoteMoveTest, DeadReckoningStopsAtWallsAndForAFrozenRole) {
     Step(60);
     EXPECT_GE(Pos(bob).x, 144.0f);
     EXPECT_LE(Pos(bob).x, 146.0f);
+}
+
+TEST_F(RemoteMoveTest, EchoAndEffectPointsThatAreNotNumbersAreDroppedAndWallsStillStopTheRole) {
+    Role& bob = Enter();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Put(bob, 140, 0);
+    engine::LogCapture log;
+    Echo(EDirection::Right, 140, nan);
+    Deliver(protoPB::ReqOperate, Bytes(MoveEcho(2, EDirection::Right, 140, 0, inf)));
+    Echo(EDirection::Right, 140, 0);
+    Step(60);
+    EXPECT_FLOAT_EQ(Pos(bob).z, 0.0f);
+    EXPECT_GE(Pos(bob).x, 144.0f);
+    EXPECT_LE(Pos(bob).x, 146.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+
+    protoPB::EffectRes res;
+    res.set_targettype(protoPB::Role);
+    res.set_targetid(2);
+    res.set_state(protoPB::Normal);
+    res.set_x(nan);
+    res.set_y(5);
+    bob.DoTriggerEffect(res);
+    Step(15);
+    EXPECT_TRUE(std::isfinite(Pos(bob).x));
+    EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "effect with a point that is not a number"));
 }
 
 TEST_F(RemoteMoveTest, FlashShowsTheEffectAtOnceAndMovesHalfASecondLater) {

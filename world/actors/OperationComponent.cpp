@@ -37,9 +37,13 @@ void OperationComponent::Operate(protoPB::EOpType opType, protoPB::ETargetType t
     target.set_targettype(targetType);
     target.set_x(p.x);
     target.set_y(p.z);
+    SendOperation(opType, target);
+}
+
+void OperationComponent::SendOperation(protoPB::EOpType opType, const google::protobuf::MessageLite& data) {
     protoPB::OperatePackage op;
     op.set_optype(opType);
-    op.set_data(target.SerializeAsString());
+    op.set_data(data.SerializeAsString());
     if (Client* client = Client::GetInstance()) client->Send(Package(protoPB::ReqOperate, Serialised(op)));
 }
 

@@ -20,6 +20,8 @@ class OperationComponent final : public engine::Component {
 
     void Init(Pawn& p);
     void Operate(protoPB::EOpType opType, protoPB::ETargetType targetType, std::int32_t targetID);
+    // Every operation the client sends goes as ReqOperate with its body in Data.
+    static void SendOperation(protoPB::EOpType opType, const google::protobuf::MessageLite& data);
     void RoleOperate(const protoPB::OperatePackage& opData);
     void ShowPropInHand(protoPB::EPropType propType);
     float OperateDistance() const { return operateDistance; }

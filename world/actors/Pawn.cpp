@@ -1,5 +1,9 @@
 #include "world/actors/Pawn.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "data/Global.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -68,7 +72,11 @@ void Pawn::BeAttacked(std::int32_t val) {
     CancelInvoke(kFlashTimer);
     InvokeRepeating(kFlashTimer, 0.0f, 0.1f, [this] { FlashOutline(); });
     if (MatchHooks::Play) MatchHooks::Play(static_cast<int>(ESound::Bleed), p);
-    if (auto* top = roleTop.Get()) top->SubBlood(val < 0 ? -val : val);
+    // Negated wide: the size of a hit of INT_MIN does not fit an int.
+    const std::int64_t size = val < 0 ? -std::int64_t{val} : std::int64_t{val};
+    const auto damage =
+        static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
+    if (auto* top = roleTop.Get()) top->SubBlood(damage);
 }
 
 void Pawn::FlashOutline() {

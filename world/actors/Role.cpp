@@ -1,5 +1,7 @@
 #include "world/actors/Role.h"
 
+#include <cmath>
+
 #include "data/Global.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
@@ -130,6 +132,10 @@ void Role::DoTriggerEffect(const protoPB::EffectRes& res) {
         engine::Log::Warning("effect with unknown role state " + std::to_string(res.state()) + " for " +
                              gameObject().name());
     }
+    if (!std::isfinite(res.x()) || !std::isfinite(res.y())) {
+        engine::Log::Warning("effect with a point that is not a number for " + gameObject().name());
+        return;
+    }
     if (auto* move = moveComponent.Get()) move->AdjustPosition(res.x(), res.y(), 0.0f);
 }
 
@@ -145,6 +151,13 @@ void Role::SetDirection(EDirection drt) {
 }
 
 void Role::ProxyMove(const protoPB::OpMove& moveData) {
+    // One point off the number line would leave the role there for good: no
+    // later step or catch-up compares true against it.
+    if (!std::isfinite(moveData.x()) || !std::isfinite(moveData.y()) || !std::isfinite(moveData.speed())) {
+        engine::Log::Warning("move echo with a point or speed that is not a number for " +
+                             gameObject().name());
+        return;
+    }
     const EDirection drt = ToDirection(moveData.direction());
     if (drt == EDirection::Stop && animeState) animeState->SetState(ERoleAnimeState::Idle);
     if (auto* move = moveComponent.Get())

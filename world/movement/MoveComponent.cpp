@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
-#include "net/Client.h"
+#include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
 #include "world/effects/EffectPlay.h"
 
@@ -110,13 +110,7 @@ void MoveComponent::SendMoveData(EDirection drt) {
     move.set_speed(speed);
     move.set_x(p.x);
     move.set_y(p.z);
-    protoPB::OperatePackage op;
-    op.set_optype(protoPB::Move);
-    op.set_data(move.SerializeAsString());
-    const std::string bytes = op.SerializeAsString();
-    if (Client* client = Client::GetInstance()) {
-        client->Send(Package(protoPB::ReqOperate, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-    }
+    OperationComponent::SendOperation(protoPB::Move, move);
 }
 
 void MoveComponent::PushProxyMoveAction(EDirection drt, float spd, float x, float y) {

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "frontend/hud/GameMainUI.h"
 #include "net/Client.h"
+#include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
 #include "world/props/HandPropManager.h"
 #include "world/scene/GameScene.h"
@@ -73,11 +74,5 @@ void BagComponent::RequestUseProp(protoPB::EPropType type, std::int32_t targetID
     use.set_targetrole(targetID);
     use.set_x(p.x);
     use.set_y(p.z);
-    protoPB::OperatePackage op;
-    op.set_optype(protoPB::UseProp);
-    op.set_data(use.SerializeAsString());
-    const std::string bytes = op.SerializeAsString();
-    if (Client* client = Client::GetInstance()) {
-        client->Send(Package(protoPB::ReqOperate, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-    }
+    OperationComponent::SendOperation(protoPB::UseProp, use);
 }

@@ -70,20 +70,21 @@ void GameScene::Start() {
             client->cmdNotify->RegisterCallBack(codes[i], [self, h](const Package& pkg) {
                 if (GameScene* gs = self.Get()) (gs->*h)(pkg);
             });
+            registered.push_back(codes[i]);
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("match handler not registered: ") + e.what());
         }
     }
-    registered = true;
     RequestMapInfo();
     if (MatchHooks::PlayBg) MatchHooks::PlayBg();
 }
 
 void GameScene::OnDestroy() {
-    if (!registered) return;
-    registered = false;
+    // Only this hub's own: a code whose registration was refused belongs to someone else.
+    std::vector<protoPB::EClientMsg> codes;
+    codes.swap(registered);
     if (Client* client = Client::GetInstance(); client && client->cmdNotify) {
-        for (protoPB::EClientMsg code : HandlerCodes()) client->cmdNotify->UnRegisterCallBack(code);
+        for (protoPB::EClientMsg code : codes) client->cmdNotify->UnRegisterCallBack(code);
     }
 }
 
@@ -146,6 +147,12 @@ void GameScene::InitRoleDatas(const google::protobuf::RepeatedPtrField<protoPB::
 }
 
 void GameScene::SetLocalRole(engine::GameObject& roleObj) {
+    // A second record of the local player replaces the first, as for the
+    // others: two local roles would both listen and both report moves.
+    if (Role* old = localRole.Get(); old != nullptr && &old->gameObject() != &roleObj) {
+        engine::Log::Warning("a second role for the local player replaces " + old->gameObject().name());
+        old->Destroy();
+    }
     if (engine::Camera* cam = engine::Camera::main()) {
         if (auto* listener = cam->GetComponent<engine::AudioListener>()) listener->SetEnabled(false);
     }

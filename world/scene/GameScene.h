@@ -85,5 +85,6 @@ class GameScene final : public engine::Component {
     std::map<std::int32_t, engine::Handle<engine::GameObject>> roleMap;
     std::unique_ptr<MapPropComp> mapPropComp;
     engine::Handle<GameMainUI> gameMainUIObj;
-    bool registered = false;
+    // The handler codes this hub registered, in registration order.
+    std::vector<protoPB::EClientMsg> registered;
 };
