@@ -90,6 +90,28 @@ TEST_F(StandinMatchTest, TheMapListsTheRoomsPlayersAndAnnouncesANewcomerToThoseA
     EXPECT_FALSE(match.Answer(world_, stranger, Package(protoPB::MapPropInfos, {})));
 }
 
+TEST_F(StandinMatchTest, APlayerBackInARoomAfterLeavingItIsAnnouncedAgainFromItsNewSeat) {
+    StandinMatch match;
+    AskMap(match, a_);
+    AskMap(match, b_);
+    ASSERT_TRUE(match.Answer(world_, b_, Op(MoveEcho(0, EDirection::Right, 12, 34))));
+    a_.got.clear();
+    // Bob leaves the room and enters it again: a new seat.
+    b_.idInRoom = 3;
+    auto map = AskMap(match, b_);
+    ASSERT_EQ(map.roleinfolist_size(), 2);
+    EXPECT_EQ(map.roleinfolist(1).idinroom(), 3);
+    EXPECT_FLOAT_EQ(map.roleinfolist(1).x(), StandinMatch::SpawnPoint(3).x());
+    const auto news = a_.Take(protoPB::NewRoleIn);
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(Body<protoPB::RoleInfoInRoom>(news[0]).idinroom(), 3);
+    // Until then bob, out of the match, heard nothing of ann's moves.
+    b_.idInRoom = 4;
+    b_.got.clear();
+    ASSERT_TRUE(match.Answer(world_, a_, Op(MoveEcho(0, EDirection::Up, 0, 0))));
+    EXPECT_TRUE(b_.Take(protoPB::ReqOperate).empty());
+}
+
 TEST_F(StandinMatchTest, MovesEchoToTheOthersAndSelectionsToEveryone) {
     StandinMatch match;
     AskMap(match, a_);

@@ -97,7 +97,13 @@ protoPB::Vector StandinMatch::SpawnPoint(std::int32_t idInRoom) {
 
 StandinMatch::Player& StandinMatch::State(const StandinPeer& peer) {
     auto [it, added] = players_.try_emplace(&peer);
-    if (added) it->second.position = SpawnPoint(peer.idInRoom);
+    // Back in a room after leaving one: a new match, announced to its players.
+    if (added || it->second.roomId != peer.roomId || it->second.idInRoom != peer.idInRoom) {
+        it->second = Player{};
+        it->second.position = SpawnPoint(peer.idInRoom);
+        it->second.roomId = peer.roomId;
+        it->second.idInRoom = peer.idInRoom;
+    }
     return it->second;
 }
 
@@ -126,7 +132,9 @@ void StandinMatch::ToRoom(StandinRoom& room, const StandinPeer* except, protoPB:
     for (StandinPeer* member : room.members) {
         if (member == except) continue;
         const auto it = players_.find(member);
-        if (it == players_.end() || !it->second.inMatch) continue;
+        if (it == players_.end() || !it->second.inMatch || it->second.roomId != member->roomId ||
+            it->second.idInRoom != member->idInRoom)
+            continue;
         member->Reply(cmd, body);
     }
 }

@@ -37,6 +37,9 @@ class StandinMatch : public StandinFeature {
         protoPB::Vector position;
         protoPB::EPropType hand = protoPB::PropNone;
         bool inMatch = false;
+        // The seat this state belongs to; another seat starts afresh.
+        std::int32_t roomId = 0;
+        std::int32_t idInRoom = -1;
     };
 
     protoPB::RoleInfoInRoom RecordOf(StandinWorld& world, const StandinPeer& peer);
