@@ -255,6 +255,29 @@ TEST_F(ClipTest, ATrailTimeOfOneOrMoreBecomesZeroSoTheTrailHidesAtOnce) {
     EXPECT_FALSE(sword->TrailShown());
 }
 
+TEST_F(ClipTest, AnAttackCutShortByAnOperateHidesTheTrailAndCarriesOutTheWaitingSwap) {
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+    auto* animator = me.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    Step();
+    ASSERT_NE(me.HandPropMng(), nullptr);
+    engine::GameObject* model = me.HandPropMng()->GetCurrentHandProp();
+    ASSERT_NE(model, nullptr);
+    auto* sword = model->GetComponent<HandPropSword>();
+    ASSERT_NE(sword, nullptr);
+    me.AnimeState()->SetState(ERoleAnimeState::Attack);
+    Step(3);
+    EXPECT_TRUE(sword->TrailShown());
+    me.OpComp()->ShowPropInHand(protoPB::LongSword);
+    EXPECT_EQ(InHand(me), "sword");
+    me.PlayOperateAnime();  // any state goes to the operate clip
+    Step();
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Operate");
+    EXPECT_FALSE(sword->TrailShown());
+    harness_.StepSeconds(1.0f, kFrame);
+    EXPECT_EQ(InHand(me), "longsword");
+}
+
 TEST_F(ClipTest, TheLocalPlayersOwnMoveAndStateEchoesChangeNothing) {
     Role& me = Enter();
     const engine::Vector3 before = Pos(me);

@@ -37,7 +37,13 @@ void AttackBeHaviour::OnStateUpdate(engine::Animator& animator, const engine::An
 }
 
 void AttackBeHaviour::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&) {
+    // Left after its end without an update, or cut short by another clip:
+    // the trail goes and a waiting swap is carried out all the same.
+    if (!trailEffectDone) {
+        trailEffectDone = true;
+        if (auto* prop = handPropSword.Get()) prop->StopEffect();
+    }
     Role* r = role.Get();
-    if (!attackDone || r == nullptr) return;
+    if (r == nullptr) return;
     if (HandPropManager* hand = r->HandPropMng()) hand->DestroySignHandProp();
 }

@@ -16,7 +16,8 @@ class AttackBeHaviour final : public engine::StateMachineBehaviour {
 
     void OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
     void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
-    // A state left without an update after its end still carries out the swap.
+    // A state left without an update after its end, or cut short, still
+    // hides the trail and carries out the swap.
     void OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state) override;
 
   private:
