@@ -87,7 +87,7 @@ game_pid=
 [ $rc -eq 0 ] || fail "the second run ended with $rc"
 # Whatever else the lobby shows, its title "大 厅" stands along the top in its
 # own yellow, a real amount of it; painted over, the check must refuse it.
-title=(--colour 0,624,1280,96,FFDB66,250)
+title=(--inside 0,0,1280,720 --colour 0,624,1280,96,FFDB66,250)
 "$shot" --check "$out/lobby.png" "${title[@]}" || exit 1
 "$shot" --paint "$out/lobby.png" "$tmp/broken.png" --fill 0,624,1280,96,000000 || exit 1
 if "$shot" --check "$tmp/broken.png" "${title[@]}" >/dev/null 2>&1; then
