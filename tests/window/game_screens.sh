@@ -5,57 +5,24 @@
 # usage: game_screens.sh KORVANE STANDIN WINDOW_SHOT OUTDIR
 set -uo pipefail
 korvane=$1 standin=$2 shot=$3 out=$4
-"$shot" --probe || exit $?
-mkdir -p "$out"
-tmp=$(mktemp -d)
-standin_pid=
-cleanup() {
-    [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null && wait "$standin_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+begin "$shot" "$out"
 
 # Runs the game until it has written FILE at FRAME; extra args go to the stand-in.
 play() {
     local frame=$1 file=$2
     shift 2
-    "$standin" --port 0 --http-port 0 "$@" >"$tmp/standin.out" 2>&1 &
-    standin_pid=$!
-    for _ in $(seq 50); do
-        grep -q 'http port:' "$tmp/standin.out" && break
-        sleep 0.1
-    done
-    local game http
-    game=$(sed -n 's/^game port: //p' "$tmp/standin.out")
-    http=$(sed -n 's/^http port: //p' "$tmp/standin.out")
-    if [ -z "$game" ] || [ -z "$http" ]; then
-        echo "FAIL: the stand-in did not start: $(cat "$tmp/standin.out")" >&2
-        return 1
-    fi
+    start_standin "$@" || return 1
     rm -rf "$tmp/data"
-    SDL_AUDIODRIVER=dummy timeout 60 "$korvane" --software --web-service "http://127.0.0.1:$http" \
-        --default-server "127.0.0.1:$game" --data-dir "$tmp/data" --screenshot "$frame:$file" >"$tmp/game.log" 2>&1
+    run_game "$tmp/data" "$tmp/game.log" --screenshot "$frame:$file"
     local rc=$?
-    kill "$standin_pid" 2>/dev/null
-    wait "$standin_pid" 2>/dev/null
-    standin_pid=
+    stop_standin
     if [ $rc -ne 0 ]; then
         echo "FAIL: the game ended with $rc while taking $file" >&2
         tail -n 20 "$tmp/game.log" >&2
     fi
     return $rc
-}
-
-# The check must refuse FILE with one part painted over (FILL is
-# X,Y,W,H,RRGGBB); the check's own arguments follow.
-refused() {
-    local what=$1 file=$2 fill=$3
-    shift 3
-    "$shot" --paint "$file" "$tmp/broken.png" --fill "$fill" || return 1
-    if "$shot" --check "$tmp/broken.png" "$@" >/dev/null 2>&1; then
-        echo "FAIL: the check passes $file with $what painted out" >&2
-        return 1
-    fi
 }
 
 status=0

@@ -5,88 +5,30 @@
 # room, which leads through "Loading" into the room's match scene (screenshot);
 # then, once the shop scene is shipped, from the lobby's shop panel to it.
 # usage: lobby_rooms.sh KORVANE STANDIN WINDOW_SHOT OUTDIR
-# Exit 77 (skipped) without xdotool or a display.
 set -uo pipefail
 korvane=$1 standin=$2 shot=$3 out=$4
 assets=$(cd "$(dirname "$0")/../../assets" && pwd)
-if ! command -v xdotool >/dev/null 2>&1; then
-    echo "SKIP: xdotool is not installed" >&2
-    exit 77
-fi
-"$shot" --probe || exit $?
-mkdir -p "$out"
-tmp=$(mktemp -d)
-standin_pid= game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-    [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null && wait "$standin_pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    tail -n 20 "$tmp/game.log" >&2 2>/dev/null
-    exit 1
-}
-# Waits (bounded) until the file exists.
-wait_for_file() {
-    for _ in $(seq 400); do
-        [ -s "$1" ] && return 0
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
-}
-# A click at a point of the interface (origin lower-left, y up; the window
-# fills the 1280x720 screen at the origin, and X counts y down).
-click() {
-    xdotool mousemove "$1" $((720 - $2)) click 1
-    sleep 0.3
-}
-
-"$standin" --port 0 --http-port 0 >"$tmp/standin.out" 2>&1 &
-standin_pid=$!
-for _ in $(seq 50); do
-    grep -q 'http port:' "$tmp/standin.out" && break
-    sleep 0.1
-done
-game=$(sed -n 's/^game port: //p' "$tmp/standin.out")
-http=$(sed -n 's/^http port: //p' "$tmp/standin.out")
-[ -n "$game" ] && [ -n "$http" ] || fail "the stand-in did not start: $(cat "$tmp/standin.out")"
-
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"
+need_xdotool
+begin "$shot" "$out"
+start_standin || exit 1
 data="$tmp/data"
-run_game() {
-    SDL_AUDIODRIVER=dummy exec "$korvane" --software --web-service "http://127.0.0.1:$http" \
-        --default-server "127.0.0.1:$game" --data-dir "$data" "$@" >"$tmp/game.log" 2>&1
-}
+# Waits (bounded) until the running game has written the file.
+wait_for_file() { wait_until "$start_wait" "$game_pid" has_file "$1"; }
 
-# Register: the name field and the button of the register scene.
-run_game &
+start_game "$data" "$tmp/game.log"
 game_pid=$!
-timeout 20 xdotool search --sync --name '^korvane$' >/dev/null || fail "no game window"
-registered=
-for _ in $(seq 30); do
-    click 640 410
-    xdotool key --delay 20 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-    xdotool type --delay 40 hero2
-    sleep 0.2
-    click 640 260
-    sleep 0.5
-    if compgen -G "$data/secure/cookie-*" >/dev/null; then
-        registered=1
-        break
-    fi
-done
-[ -n "$registered" ] || fail "registering stored no cookie"
+wait_windows "$game_pid" || fail "no game window"
+register hero2 "$data" || fail "registering stored no cookie"
 sleep 1
-kill "$game_pid" 2>/dev/null
-wait "$game_pid"
-game_pid=
+stop "$game_pid"
 
 # Log in on the stored cookie; pictures at frames far enough apart for the clicks between them.
-run_game --screenshot "360:$tmp/lobby.png" --screenshot "560:$tmp/profile.png" --screenshot "1000:$tmp/match.png" &
+start_game "$data" "$tmp/game.log" \
+    --screenshot "360:$tmp/lobby.png" --screenshot "560:$tmp/profile.png" --screenshot "1000:$tmp/match.png"
 game_pid=$!
-timeout 20 xdotool search --sync --name '^korvane$' >/dev/null || fail "no game window"
+wait_windows "$game_pid" || fail "no game window"
 wait_for_file "$tmp/lobby.png" || fail "no lobby screenshot"
 click 135 362   # 个人信息
 click 382 278   # the bag's first cell
@@ -94,14 +36,7 @@ wait_for_file "$tmp/profile.png" || fail "no profile screenshot"
 click 135 362   # back to the room list
 click 555 499   # the first room
 wait_for_file "$tmp/match.png" || fail "no match screenshot"
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$game_pid"
-rc=$?
-game_pid=
-[ $rc -eq 0 ] || fail "the run ended with $rc"
+game_ends "$game_pid" 30 "the run"
 
 cp "$tmp/lobby.png" "$out/lobby_rooms.png"
 cp "$tmp/profile.png" "$out/profile_panel.png"
@@ -120,21 +55,14 @@ grep -Eq "loading scene failed|scene not found" "$tmp/game.log" && fail "the mat
 
 # The shop panel's button leads through "Loading" to the shop scene.
 if [ -f "$assets/Scenes/Mall.json" ]; then
-    run_game --screenshot "360:$tmp/lobby2.png" --screenshot "800:$tmp/shop.png" &
+    start_game "$data" "$tmp/game.log" --screenshot "360:$tmp/lobby2.png" --screenshot "800:$tmp/shop.png"
     game_pid=$!
-    timeout 20 xdotool search --sync --name '^korvane$' >/dev/null || fail "no game window"
+    wait_windows "$game_pid" || fail "no game window"
     wait_for_file "$tmp/lobby2.png" || fail "no lobby screenshot before the shop"
     click 135 262   # 商 店
     click 775 85    # 进入商城
     wait_for_file "$tmp/shop.png" || fail "no shop screenshot"
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$game_pid"
-    rc=$?
-    game_pid=
-    [ $rc -eq 0 ] || fail "the shop run ended with $rc"
+    game_ends "$game_pid" 30 "the shop run"
     cp "$tmp/shop.png" "$out/lobby_to_shop.png"
     grep -q "stop bgm" "$tmp/game.log" || fail "the loading scene was not passed on the way to the shop"
     grep -Eq "loading scene failed|scene not found" "$tmp/game.log" && fail "the shop scene did not load"
