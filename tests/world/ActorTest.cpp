@@ -49,6 +49,11 @@ class ActorTest : public MatchTest {
         EXPECT_NE(hub.LocalRole(), nullptr);
         return *hub.LocalRole();
     }
+    // The blade component of the model in the hand, or null.
+    static HandPropSword* SwordInHand(const Role& r) {
+        engine::GameObject* model = r.HandPropMng() ? r.HandPropMng()->GetCurrentHandProp() : nullptr;
+        return model ? model->GetComponent<HandPropSword>() : nullptr;
+    }
     static std::string InHand(const Role& r) {
         const engine::GameObject* model = r.HandPropMng()->GetCurrentHandProp();
         return model ? model->name() : "";
@@ -58,10 +63,7 @@ class ActorTest : public MatchTest {
 TEST_F(ActorTest, AHandSwapDuringTheAttackWaitsForTheClipsEndAndShowsTheLastChoice) {
     Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
     EXPECT_EQ(InHand(me), "sword");
-    ASSERT_NE(me.HandPropMng(), nullptr);
-    engine::GameObject* model = me.HandPropMng()->GetCurrentHandProp();
-    ASSERT_NE(model, nullptr);
-    auto* sword = model->GetComponent<HandPropSword>();
+    HandPropSword* sword = SwordInHand(me);
     ASSERT_NE(sword, nullptr);
     Step();
     EXPECT_FALSE(sword->TrailShown());
@@ -242,10 +244,7 @@ TEST_F(ClipTest, ATrailTimeOfOneOrMoreBecomesZeroSoTheTrailHidesAtOnce) {
     auto* behaviour = animator->GetBehaviour<AttackBeHaviour>();
     ASSERT_NE(behaviour, nullptr);
     behaviour->trailEffectTime = 1.5f;
-    ASSERT_NE(me.HandPropMng(), nullptr);
-    engine::GameObject* model = me.HandPropMng()->GetCurrentHandProp();
-    ASSERT_NE(model, nullptr);
-    auto* sword = model->GetComponent<HandPropSword>();
+    HandPropSword* sword = SwordInHand(me);
     ASSERT_NE(sword, nullptr);
     me.AnimeState()->SetState(ERoleAnimeState::Attack);
     Step();  // entered at time 0: shown
@@ -260,10 +259,7 @@ TEST_F(ClipTest, AnAttackCutShortByAnOperateHidesTheTrailAndCarriesOutTheWaiting
     auto* animator = me.GetComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     Step();
-    ASSERT_NE(me.HandPropMng(), nullptr);
-    engine::GameObject* model = me.HandPropMng()->GetCurrentHandProp();
-    ASSERT_NE(model, nullptr);
-    auto* sword = model->GetComponent<HandPropSword>();
+    HandPropSword* sword = SwordInHand(me);
     ASSERT_NE(sword, nullptr);
     me.AnimeState()->SetState(ERoleAnimeState::Attack);
     Step(3);
