@@ -382,9 +382,10 @@ TEST_F(PainterTest, GroundNeverCoversWhatStandsOnItFromTheFollowCamera) {
         bool shows;
     };
     const Case cases[] = {
-        {{0, 4, 0}, true},     {{0, 4, 40}, true},   {{-40, 4, 40}, true}, {{40, 4, 20}, true},
-        {{30, 4, -20}, true},  {{-30, 4, 10}, true}, {{0, 14, 30}, true},  // floating above
-        {{20, -6, 35}, false},                                             // under the ground
+        {{0, 4, 0}, true},       {{0, 4, 40}, true},   {{-40, 4, 40}, true}, {{40, 4, 20}, true},
+        {{30, 4, -20}, true},    {{-30, 4, 10}, true}, {{0, 14, 30}, true},  // floating above
+        {{-20, 3.5f, 25}, true},  // settled a little into the ground
+        {{20, -6, 35}, false},    // under the ground
     };
     for (const Case& c : cases) {
         box(c.top - Vector3(0, 2, 0), {4, 4, 4}, c.shows ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -62,17 +63,22 @@ std::pair<std::array<glm::vec4, 8>, std::size_t> ClipNear(const std::array<glm::
 }
 
 // +1: the box lies on the camera's side of the plane (touching allowed), -1:
-// behind it, 0: it reaches through.
+// behind it, 0: it reaches through. A box sunk into the plane by at most a
+// quarter of its depth across it (a role settled a little into the ground)
+// counts on the side of its bulk: only that sliver may show through.
 int Side(const Corners& box, const Vector3& normal, float plane) {
     const float eps = 1e-3f * (1.0f + std::abs(plane));
-    bool front = true;
-    bool behind = true;
+    float lo = std::numeric_limits<float>::max();
+    float hi = std::numeric_limits<float>::lowest();
     for (const Vector3& c : box) {
         const float d = Dot(normal, c) - plane;
-        front = front && d >= -eps;
-        behind = behind && d <= eps;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
     }
-    return front ? 1 : behind ? -1 : 0;
+    const float slack = eps + 0.25f * (hi - lo);
+    if (lo >= -eps || (lo >= -slack && hi > 0.0f)) return 1;
+    if (hi <= eps || (hi <= slack && lo < 0.0f)) return -1;
+    return 0;
 }
 
 // Painter's order that holds whatever the faces' sizes: a large face whose
