@@ -114,6 +114,9 @@ TemplateNode ParseNode(const json& j, int depth) {
         auto inner = Resources::Load<Template>(path);
         if (!inner || inner->isScene()) throw std::runtime_error("template not found: " + path);
         node = inner->root();
+        node.nestedTemplate = true;
+        node.templateComponents = node.components.size();
+        node.templateChildren = node.children.size();
         ++depth;
     }
     ApplyNodeKeys(j, node, depth);

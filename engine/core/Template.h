@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ struct TemplateNode {
     Vector3 scale{1.0f};
     std::vector<ComponentSpec> components;
     std::vector<TemplateNode> children;
+    // Set on the root of a nested template: its first templateComponents
+    // components and templateChildren children were written in that template,
+    // so their object paths resolve from this object; the rest were added by
+    // the layout placing it and resolve as that layout's own.
+    bool nestedTemplate = false;
+    std::size_t templateComponents = 0;
+    std::size_t templateChildren = 0;
 };
 
 // A parsed layout (JSON). A template file is one object:
@@ -40,7 +48,10 @@ struct TemplateNode {
 // A scene file holds {"objects": [ ...objects... ]}. An object may instead
 // say {"template": "Prefab/Prop/Gold", ...}: the named template's object,
 // with the name, tag, layer, active flag and placement given here replacing
-// its own. The root's name defaults to the file's name.
+// its own; components and children given here are added to its own. Object
+// paths in fields resolve against the layout they were written in: a nested
+// template's own paths from its root, whatever layout places it. The root's
+// name defaults to the file's name.
 class Template {
   public:
     // Null (and *error set) when the text is not a valid layout.

@@ -1,5 +1,6 @@
 #include "engine/core/TemplateInstantiator.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,10 +16,18 @@
 namespace engine {
 namespace {
 
+struct MadeComponent {
+    const ComponentSpec* spec;
+    Component* component;
+    // Root of the nested template the spec was written in; null: the layout's own.
+    GameObject* scope;
+};
+
 struct Built {
     const TemplateNode* node;
     GameObject* object;
-    std::vector<std::pair<const ComponentSpec*, Component*>> components;
+    GameObject* scope;  // where this node's own components' paths resolve from
+    std::vector<MadeComponent> components;
 };
 
 class TemplateResolver final : public RefResolver {
@@ -55,7 +64,8 @@ class SceneResolver final : public RefResolver {
     const std::vector<GameObject*>& roots_;
 };
 
-void BuildObjects(const TemplateNode& node, Transform* parent, std::vector<Built>& out) {
+void BuildObjects(const TemplateNode& node, Transform* parent, std::vector<Built>& out,
+                  GameObject* scope = nullptr) {
     GameObject& go = GameObject::Create(node.name);
     go.SetTag(node.tag);
     go.SetLayer(node.layer);
@@ -66,13 +76,18 @@ void BuildObjects(const TemplateNode& node, Transform* parent, std::vector<Built
     if (parent != nullptr) t.SetParent(parent, false);
     // Before any component exists, so no hook runs here.
     if (!node.active) go.SetActive(false);
-    out.push_back({&node, &go, {}});
-    for (const TemplateNode& child : node.children) BuildObjects(child, &t, out);
+    out.push_back({&node, &go, scope, {}});
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        const bool inner = node.nestedTemplate && i < node.templateChildren;
+        BuildObjects(node.children[i], &t, out, inner ? &go : scope);
+    }
 }
 
 void AddComponents(std::vector<Built>& built) {
     for (Built& b : built) {
-        for (const ComponentSpec& spec : b.node->components) {
+        for (std::size_t i = 0; i < b.node->components.size(); ++i) {
+            const ComponentSpec& spec = b.node->components[i];
+            GameObject* scope = b.node->nestedTemplate && i < b.node->templateComponents ? b.object : b.scope;
             const ComponentType* type = ComponentRegistry::Find(spec.type);
             if (type == nullptr) {
                 Log::Error("unknown component type: " + spec.type);
@@ -82,15 +97,18 @@ void AddComponents(std::vector<Built>& built) {
             Component* raw = c.get();
             raw->SetEnabled(spec.enabled);
             b.object->Attach(std::move(c), false);
-            b.components.emplace_back(&spec, raw);
+            b.components.push_back({&spec, raw, scope});
         }
     }
 }
 
 void ApplyFields(const std::vector<Built>& built, const RefResolver& refs) {
     for (const Built& b : built) {
-        for (const auto& [spec, component] : b.components) {
+        for (const auto& [spec, component, scope] : b.components) {
             const ComponentType* type = ComponentRegistry::Find(spec->type);
+            std::optional<TemplateResolver> inner;
+            if (scope != nullptr) inner.emplace(*scope);
+            const RefResolver& resolver = inner ? static_cast<const RefResolver&>(*inner) : refs;
             for (const auto& [key, value] : spec->fields.items()) {
                 const FieldSlot* slot = type->FindField(key);
                 if (slot == nullptr) {
@@ -98,7 +116,7 @@ void ApplyFields(const std::vector<Built>& built, const RefResolver& refs) {
                     continue;
                 }
                 try {
-                    slot->set(*component, value, refs);
+                    slot->set(*component, value, resolver);
                 } catch (const std::exception& e) {
                     Log::Error("bad value for " + spec->type + "." + key + " on " + b.object->name() + ": " +
                                e.what());

@@ -143,11 +143,15 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Apply();
 }
 
+// The position is read first: it settles pending layout offsets, which
+// change sizeDelta_ too.
 Vector2 RectTransform::offsetMin() const {
-    return anchoredPosition() - sizeDelta_ * pivot_;
+    const Vector2 position = anchoredPosition();
+    return position - sizeDelta_ * pivot_;
 }
 Vector2 RectTransform::offsetMax() const {
-    return anchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_);
+    const Vector2 position = anchoredPosition();
+    return position + sizeDelta_ * (Vector2(1.0f) - pivot_);
 }
 
 void RectTransform::SetOffsetMin(Vector2 v) {

@@ -15,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "DemoScene.h"
+#include "engine/backends/sdl/BoxShading.h"
 #include "engine/backends/sdl/ColorBytes.h"
 #include "engine/backends/sdl/FontLocator.h"
 #include "engine/backends/sdl/ScenePainter.h"
@@ -355,6 +356,78 @@ TEST_F(PainterTest, MapBoxesNearerCoverFartherAndGlow) {
     scene.Draw(RenderSystem::Collect(), kW, kH);
     SDL_RenderFlush(renderer_.get());
     EXPECT_GT(At(kW / 2, kH / 2).g, 100);
+}
+
+// From the game's follow camera (high up, tilted 25 degrees off straight
+// down) a ground far larger than anything on it must never cover what stands
+// on it or floats above it, wherever on the screen that is; what lies below
+// the ground stays hidden by it.
+TEST_F(PainterTest, GroundNeverCoversWhatStandsOnItFromTheFollowCamera) {
+    GameObject& cam = GameObject::Create("Cam");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+    const float height = 60.0f;
+    cam.transform().SetPosition({0, height, -std::tan(glm::radians(25.0f)) * height});
+    cam.transform().SetRotation(Euler(65, 0, 0));
+    auto box = [](Vector3 pos, Vector3 size, Color c) {
+        GameObject& go = GameObject::Create("Box");
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.size = size;
+        r.material().color = c;
+        go.transform().SetPosition(pos);
+    };
+    box({0, -0.5f, 0}, {400, 1, 400}, {0, 0, 1, 1});
+    struct Case {
+        Vector3 top;  // centre of the box's top face
+        bool shows;
+    };
+    const Case cases[] = {
+        {{0, 4, 0}, true},       {{0, 4, 40}, true},   {{-40, 4, 40}, true}, {{40, 4, 20}, true},
+        {{30, 4, -20}, true},    {{-30, 4, 10}, true}, {{0, 14, 30}, true},  // floating above
+        {{-20, 3.5f, 25}, true},  // settled a little into the ground
+        {{20, -6, 35}, false},    // under the ground
+    };
+    for (const Case& c : cases) {
+        box(c.top - Vector3(0, 2, 0), {4, 4, 4}, c.shows ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});
+    }
+    harness_->Step();
+
+    const RenderFrame frame = RenderSystem::Collect();
+    // The order itself: the ground between what is under it and what is on it.
+    std::vector<SDL_Vertex> vertices;
+    BoxShading::Build(frame, kW, kH, vertices);
+    std::size_t firstGround = vertices.size(), lastGround = 0, firstRed = vertices.size(), lastGreen = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const SDL_Color c = vertices[i].color;
+        if (c.b > 0) {
+            firstGround = std::min(firstGround, i);
+            lastGround = i;
+        }
+        if (c.r > 0) firstRed = std::min(firstRed, i);
+        if (c.g > 0) lastGreen = i;
+    }
+    ASSERT_LT(firstRed, vertices.size());
+    ASSERT_LT(firstGround, vertices.size());
+    EXPECT_LT(lastGround, firstRed);
+    EXPECT_LT(lastGreen, firstGround);
+
+    ScenePainter scene(renderer_.get());
+    scene.Draw(frame, kW, kH);
+    SDL_RenderFlush(renderer_.get());
+    const glm::mat4 vp = frame.projection * frame.view;
+    for (const Case& c : cases) {
+        const glm::vec4 p = vp * glm::vec4(c.top, 1.0f);
+        const int x = static_cast<int>((p.x / p.w + 1.0f) * 0.5f * kW);
+        const int yUp = static_cast<int>((p.y / p.w + 1.0f) * 0.5f * kH);
+        ASSERT_TRUE(x >= 0 && x < kW && yUp >= 0 && yUp < kH) << c.top.x << "," << c.top.z;
+        const SDL_Color at = At(x, yUp);
+        if (c.shows) {
+            EXPECT_GT(at.r, 0) << "box at " << c.top.x << "," << c.top.z << " hidden";
+            EXPECT_EQ(at.b, 0) << "box at " << c.top.x << "," << c.top.z << " hidden";
+        } else {
+            EXPECT_GT(at.b, 0) << "the box under the ground shows";
+        }
+    }
 }
 
 TEST_F(PainterTest, TrailsAreRibbonsAndParticlesDots) {

@@ -12,8 +12,10 @@ namespace engine::sdl {
 
 // The map's boxes as flat-shaded triangles for SDL_RenderGeometry: the faces
 // turned towards the camera, lit by a fixed sun from above plus their
-// emission, ordered back to front (painter's order) so nearer boxes cover
-// farther ones. Faces reaching behind the near plane are left out.
+// emission, in painter's order so nearer boxes cover farther ones: large
+// faces no box reaches through (a ground) sit between what is behind and
+// what is in front of their planes, the rest goes far to near by depth.
+// Faces reaching behind the near plane are cut there.
 class BoxShading {
   public:
     // width and height: the drawing surface in pixels (SDL's y down).

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/TemplateInstantiator.h"
 #include "engine/core/TestHarness.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/engine/core/LayoutTypes.h"
@@ -172,6 +173,49 @@ TEST_F(Templates, NestedTemplateOverridesItsKeys) {
     GameObject* go = GameObject::Instantiate(nested);
     EXPECT_NE(go->GetComponent<Marker>(), nullptr);
     EXPECT_NE(go->transform().Find("Gem"), nullptr);
+}
+
+// A template's paths name its own objects wherever it is placed: in a scene,
+// inside another template, renamed; what the placing layout adds resolves as
+// that layout's own.
+TEST_F(Templates, NestedTemplatePathsResolveInTheTemplateTheyWereWrittenIn) {
+    engine::LogCapture log;
+    auto scene = Template::Parse(R"({"objects": [
+        {"name": "Room", "children": [
+            {"template": "Prefab/Test/Rack", "name": "Left",
+             "components": [{"type": "FastMover", "fields": {"speed": 2}}],
+             "children": [{"name": "Extra", "components": [{"type": "Mover", "fields": {"hand": "Room/Left/Shelf"}}]}]}]},
+        {"template": "Prefab/Test/Holder", "name": "Loose"}]})",
+                                 "Room");
+    ASSERT_TRUE(scene);
+    const auto roots = engine::TemplateInstantiator::InstantiateScene(*scene);
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+
+    GameObject& rack = roots[0]->transform().Find("Left")->gameObject();
+    GameObject& held = rack.transform().Find("Shelf/Held")->gameObject();
+    GameObject& loose = *roots[1];
+    // The rack's own path into its nested holder.
+    EXPECT_EQ(rack.GetComponent<Mover>()->hand.Get(), held.transform().Find("Grip"));
+    for (GameObject* holder : {&held, &loose}) {
+        const auto* m = holder->GetComponent<Mover>();
+        ASSERT_NE(m, nullptr) << holder->name();
+        EXPECT_EQ(m->self.Get(), holder);
+        EXPECT_EQ(m->hand.Get(), holder->transform().Find("Grip")) << holder->name();
+        ASSERT_EQ(m->items.size(), 1u);
+        EXPECT_EQ(m->items[0].Get(), &holder->transform().Find("Grip/Tip")->gameObject());
+    }
+    // Added by the scene: scene paths.
+    const auto* extra = rack.transform().Find("Extra")->gameObject().GetComponent<Mover>();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->hand.Get(), rack.transform().Find("Shelf"));
+
+    // The same rack made alone, as a template of its own.
+    GameObject* alone = GameObject::Instantiate(Resources::Load<Template>("Prefab/Test/Rack"));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->GetComponent<Mover>()->hand.Get(), alone->transform().Find("Shelf/Held/Grip"));
+    EXPECT_EQ(alone->transform().Find("Shelf/Held")->gameObject().GetComponent<Mover>()->hand.Get(),
+              alone->transform().Find("Shelf/Held/Grip"));
 }
 
 TEST_F(Templates, BadPartsAreLoggedAndTheRestIsMade) {

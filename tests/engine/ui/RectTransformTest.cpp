@@ -165,5 +165,32 @@ TEST_F(RectTransformTest, LayoutFieldsIncludingOffsetsBuildTheRectangle) {
     ExpectRect(Need<RectTransform>("Canvas/Panel/Label").worldRect(), {15, 665, 200, 30});
 }
 
+// A copy's pending layout offsets must settle before any offset is read or
+// replaced, whichever is touched first.
+TEST_F(RectTransformTest, PendingLayoutOffsetsSettleBeforeTheFirstOffsetRead) {
+    const char* json = R"({"name": "Notice", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                             "offsetMin": [0, 0], "offsetMax": [0, 60]}}]})";
+    auto tmpl = Template::Parse(json, "Notice");
+    ASSERT_NE(tmpl, nullptr);
+    Canvas& canvas = MakeCanvas("Canvas");
+    for (int readFirst = 0; readFirst < 2; ++readFirst) {
+        GameObject* notice = Object::Instantiate(*tmpl, &canvas.transform());
+        ASSERT_NE(notice, nullptr);
+        auto& rect = *notice->GetComponent<RectTransform>();
+        if (readFirst == 0) {
+            EXPECT_EQ(rect.offsetMax(), Vector2(0, 60));
+            EXPECT_EQ(rect.offsetMin(), Vector2(0, 0));
+        } else {
+            EXPECT_EQ(rect.offsetMin(), Vector2(0, 0));
+            EXPECT_EQ(rect.offsetMax(), Vector2(0, 60));
+        }
+        // Replacing both edges straight away, as a notice list does.
+        rect.SetOffsetMax({-20, 300});
+        rect.SetOffsetMin({20, 260});
+        ExpectRect(rect.worldRect(), {20, 260, 1240, 40});
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
