@@ -38,6 +38,8 @@ class GameObject final : public Object {
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Its teardown has begun (its hooks may be running); lookups skip it from then on.
+    bool isBeingDestroyed() const { return destroying_; }
 
     Transform& transform() const { return *transform_; }
     Scene scene() const;

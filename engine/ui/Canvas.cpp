@@ -7,10 +7,23 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/ComponentRoster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
 
 namespace engine {
+namespace {
+// Constant-initialised, so it outlives every canvas, even one torn down at exit.
+constinit ComponentRoster<Canvas> g_canvases;
+}  // namespace
+
+std::vector<Canvas*> Canvas::ActiveCanvases() {
+    return g_canvases.Active();
+}
+
+Canvas::~Canvas() {
+    g_canvases.Remove(*this);
+}
 
 float Canvas::scaleFactor() const {
     float s = scaleFactor_;
@@ -39,8 +52,13 @@ Vector2 Canvas::canvasSize() const {
 }
 
 void Canvas::Awake() {
+    g_canvases.Add(*this);
     if (Engine* e = Engine::Current()) UiModule::Install(*e);
     if (GetComponent<RectTransform>() == nullptr) Log::Warning("canvas without a RectTransform: " + name());
+}
+
+void Canvas::OnDestroy() {
+    g_canvases.Remove(*this);
 }
 
 std::string Canvas::Describe() const {

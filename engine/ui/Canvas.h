@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -31,7 +32,13 @@ class Canvas final : public Component, public UiDescribable {
     // Size of a root canvas in its own units.
     Vector2 canvasSize() const;
 
+    // Canvases whose object is active in the hierarchy (enabled or not), in
+    // object creation order; without walking the scene.
+    static std::vector<Canvas*> ActiveCanvases();
+
+    ~Canvas() override;
     void Awake() override;
+    void OnDestroy() override;
     std::string Describe() const override;
     static void Register();
 

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/ComponentRoster.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -19,6 +20,9 @@
 
 namespace engine {
 namespace {
+
+// Constant-initialised, so it outlives every event system, even one torn down at exit.
+constinit ComponentRoster<EventSystem> g_eventSystems;
 
 // The nearest object, from go up through its ancestors, with a live
 // component implementing I.
@@ -63,18 +67,24 @@ PointerEventData MakeData(int id, Vector2 p, Vector2 delta, Vector2 pressPositio
 }  // namespace
 
 EventSystem* EventSystem::current() {
-    for (EventSystem* es : GameObject::FindObjectsOfType<EventSystem>()) {
-        if (es->isActiveAndEnabled()) return es;
-    }
-    return nullptr;
+    return g_eventSystems.FirstActiveAndEnabled();
+}
+
+EventSystem::~EventSystem() {
+    g_eventSystems.Remove(*this);
 }
 
 void EventSystem::Awake() {
+    g_eventSystems.Add(*this);
     if (Engine* e = Engine::Current()) UiModule::Install(*e);
 }
 
 void EventSystem::OnDisable() {
     pointers_.clear();
+}
+
+void EventSystem::OnDestroy() {
+    g_eventSystems.Remove(*this);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {

@@ -29,7 +29,8 @@ class EventSystem final : public Component, public UiDescribable {
   public:
     static constexpr float kDefaultDragThreshold = 10.0f;
 
-    // The scene's live event system; null when there is none.
+    // The scene's live event system (the earliest made, when several are);
+    // null when there is none.
     static EventSystem* current();
 
     float pixelDragThreshold() const { return dragThreshold_; }
@@ -49,8 +50,10 @@ class EventSystem final : public Component, public UiDescribable {
     // A drop-down whose open list takes the next press.
     void SetOpenDropdown(Dropdown* d);
 
+    ~EventSystem() override;
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
     std::string Describe() const override;
     static void Register();
 

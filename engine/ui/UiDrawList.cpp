@@ -54,7 +54,7 @@ std::vector<UiDrawItem> UiDrawList::Build() {
     UiModule::LayoutAll();
     const RectTransform::GridFreeze freeze;
     Collector col;
-    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : Canvas::ActiveCanvases()) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         col.buckets.push_back({c, {}});
         col.Visit(c->gameObject(), col.buckets.size() - 1, false, Rect{});

@@ -64,7 +64,7 @@ void LayoutTree(GameObject& go) {
 }  // namespace
 
 void UiModule::LayoutAll() {
-    for (Canvas* c : GameObject::FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : Canvas::ActiveCanvases()) {
         if (c->isRootCanvas()) LayoutTree(c->gameObject());
     }
 }

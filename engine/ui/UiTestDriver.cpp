@@ -151,7 +151,7 @@ std::string UiTestDriver::Dump(std::string_view path) const {
     }
     // Every top object that holds a canvas somewhere below it, once.
     std::vector<const GameObject*> roots;
-    for (const Canvas* c : GameObject::FindObjectsOfType<Canvas>()) {
+    for (const Canvas* c : Canvas::ActiveCanvases()) {
         const Transform* top = &c->transform();
         while (top->parent() != nullptr) top = top->parent();
         const GameObject* root = &top->gameObject();

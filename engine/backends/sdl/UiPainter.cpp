@@ -86,7 +86,7 @@ void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::s
     focused_ = nullptr;
     focusedField_.reset();
 
-    std::vector<Canvas*> canvases = GameObject::FindObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
     std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
