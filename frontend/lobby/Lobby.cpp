@@ -48,13 +48,18 @@ void Lobby::Start() {
 
     if (Client* client = Client::GetInstance()) {
         CmdNotify& notify = *client->cmdNotify;
+        std::vector<protoPB::EClientMsg> held;
         try {
             notify.RegisterCallBack(protoPB::IntoRoomByID, [this](const Package& p) { IntoRoomSuccess(p); });
+            held.push_back(protoPB::IntoRoomByID);
             notify.RegisterCallBack(protoPB::ReqRoomInfos, [this](const Package& p) { SetRoomInfoPanel(p); });
+            held.push_back(protoPB::ReqRoomInfos);
             notify.RegisterCallBack(protoPB::RoomInfoUpdate, [this](const Package& p) { UpdateRoomInfo(p); });
             registered_ = true;
         } catch (const std::invalid_argument& e) {
-            // Another lobby holds the codes; this one still shows the player.
+            // Another lobby holds a code; this one still shows the player. What it
+            // took is given back, so no handler outlives it.
+            for (const protoPB::EClientMsg code : held) notify.UnRegisterCallBack(code);
             engine::Log::Error(std::string("lobby handlers not registered: ") + e.what());
         }
     } else {

@@ -10,21 +10,6 @@
 
 namespace {
 
-InfoItem* MakeCell(const engine::TemplateRef& itemPrefab, engine::Transform* viewContent) {
-    const auto tmpl = itemPrefab.Get();
-    if (tmpl == nullptr) {
-        engine::Log::Error("missing bag cell template: " + itemPrefab.path());
-        return nullptr;
-    }
-    engine::GameObject* cell = engine::Object::Instantiate(*tmpl, viewContent);
-    InfoItem* item = cell != nullptr ? cell->GetComponent<InfoItem>() : nullptr;
-    if (item == nullptr) {
-        engine::Log::Error("bag cell template without InfoItem: " + itemPrefab.path());
-        if (cell != nullptr) engine::Object::DestroyImmediate(cell);
-    }
-    return item;
-}
-
 // value / max for a bar; a maximum of 0 (or a missing level row) shows an empty bar, not NaN.
 float Ratio(std::int32_t value, std::int32_t max) {
     return max > 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f;
@@ -43,7 +28,7 @@ std::vector<InfoItem*> RoleInfoPanel::BagPropScrollView(const engine::TemplateRe
     const auto profile = Global::Instance().RoleInfo;
     if (!profile) return cells;
     for (const auto& [type, prop] : profile->Props()) {
-        InfoItem* item = MakeCell(itemPrefab, viewContent);
+        InfoItem* item = InfoItem::Create(itemPrefab, viewContent);
         if (item == nullptr) break;
         cells.push_back(item->Init(prop.proptype(), prop.count(), callback));
     }
@@ -57,7 +42,7 @@ std::vector<InfoItem*> RoleInfoPanel::BagMaterialView(const engine::TemplateRef&
     const auto profile = Global::Instance().RoleInfo;
     if (!profile) return cells;
     for (const auto& [type, material] : profile->Materials()) {
-        InfoItem* item = MakeCell(itemPrefab, viewContent);
+        InfoItem* item = InfoItem::Create(itemPrefab, viewContent);
         if (item == nullptr) break;
         cells.push_back(item->Init(material.type(), material.count(), callback));
     }

@@ -380,6 +380,21 @@ TEST_F(LobbyTest, TwoPlayersOnOneStandinSeeEachOthersRoomsAndTheirCounts) {
     EXPECT_TRUE(run_->ReachScene("CaveScene")) << run_->Scene();
 }
 
+TEST_F(LobbyTest, ALobbyThatCannotTakeEveryCodeGivesBackWhatItTookAndLeavesNoHandlerBehind) {
+    ReachLobby();
+    CmdNotify& notify = *Client::GetInstance()->cmdNotify;
+    // The entry code is free, the list code is still held by the first lobby.
+    notify.UnRegisterCallBack(protoPB::IntoRoomByID);
+    engine::GameObject& other = engine::GameObject::Create("OtherLobby");
+    other.AddComponent<Lobby>();
+    run_->harness.Step();
+    EXPECT_FALSE(notify.HasCallBack(protoPB::IntoRoomByID));
+    engine::Object::DestroyImmediate(&other);
+    // A reply to the entry code must not reach the destroyed lobby.
+    EXPECT_FALSE(notify.HasCallBack(protoPB::IntoRoomByID));
+    EXPECT_TRUE(notify.HasCallBack(protoPB::ReqRoomInfos));
+}
+
 TEST_F(LobbyTest, TheRightPanelsSwitchAndTheShopButtonLeadsToTheShopScene) {
     ReachLobby();
     auto active = [&](const char* path) {
