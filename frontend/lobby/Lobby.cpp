@@ -126,27 +126,25 @@ void Lobby::ShowRightMainPanel() {
     if (btnMallText) btnMallText->SetText("商 店");
 }
 
-void Lobby::ShowMall() {
+bool Lobby::ToggleRight(engine::Component* panel) {
     PlayClick();
-    const bool wasShown = mallObj && mallObj->gameObject().activeSelf();
+    const bool wasShown = panel != nullptr && panel->gameObject().activeSelf();
     HideAllRight();
     if (wasShown) {
         ShowRightMainPanel();
-    } else if (mallObj) {
-        mallObj->gameObject().SetActive(true);
-        if (btnMallText) btnMallText->SetText("大 厅");
+        return false;
     }
+    if (panel != nullptr) panel->gameObject().SetActive(true);
+    return panel != nullptr;
+}
+
+void Lobby::ShowMall() {
+    if (ToggleRight(mallObj.Get()) && btnMallText) btnMallText->SetText("大 厅");
 }
 
 void Lobby::ShowRoleInfo() {
-    PlayClick();
-    const bool wasShown = roleInfoPanel && roleInfoPanel->gameObject().activeSelf();
-    HideAllRight();
-    if (wasShown) {
-        ShowRightMainPanel();
-    } else if (roleInfoPanel) {
-        roleInfoPanel->gameObject().SetActive(true);
-    }
+    // The shop button's label stays as it was.
+    ToggleRight(roleInfoPanel.Get());
 }
 
 void Lobby::OnSelectGameType() {
