@@ -15,20 +15,7 @@
 #include "protocol/EnumText.h"
 
 void PropMakePanel::Start() {
-    if (countSlider) {
-        // Counts are whole: a fractional value would be sent rounded down.
-        countSlider->SetWholeNumbers(true);
-        const engine::Handle<PropMakePanel> self(this);
-        countSlider->onValueChanged.AddListener([self](float) {
-            if (self) self->OnCountChange();
-        });
-    }
-    if (makeBtn) {
-        const engine::Handle<PropMakePanel> self(this);
-        makeBtn->onClick.AddListener([self] {
-            if (self) self->OnClickRequestMake();
-        });
-    }
+    BindControls(countSlider, &PropMakePanel::OnCountChange, makeBtn, &PropMakePanel::OnClickRequestMake);
     InitProductList();
     shoptext::ClearContent(materialContent.Get());
     FillBag();

@@ -43,6 +43,24 @@ class UIMallPanelBase : public engine::Component {
             if (self) (self.Get()->*onReply)(pkg);
         });
     }
+    // The count slider, in whole numbers, and the send button, bound to the panel's steps.
+    template <class Panel>
+    void BindControls(const engine::Handle<engine::Slider>& slider, void (Panel::*onCount)(),
+                      const engine::Handle<engine::Button>& send, void (Panel::*onSend)()) {
+        const engine::Handle<Panel> self(static_cast<Panel*>(this));
+        if (slider) {
+            // Counts are whole: a fractional value would be sent rounded down.
+            slider->SetWholeNumbers(true);
+            slider->onValueChanged.AddListener([self, onCount](float) {
+                if (self) (self.Get()->*onCount)();
+            });
+        }
+        if (send) {
+            send->onClick.AddListener([self, onSend] {
+                if (self) (self.Get()->*onSend)();
+            });
+        }
+    }
     // One request at a time; unanswered, the pending state ends after ReplyTimeout.
     void SetPending(bool on);
     virtual void OnPendingChanged() {}

@@ -28,21 +28,9 @@ void ShowRed(const std::string& text) {
 }  // namespace
 
 void UINormalMall::Start() {
-    if (countSlider) {
-        // Counts are whole: a fractional value would be sent rounded down.
-        countSlider->SetWholeNumbers(true);
-        countSlider->SetEnabled(false);
-        const engine::Handle<UINormalMall> self(this);
-        countSlider->onValueChanged.AddListener([self](float) {
-            if (self) self->OnCountSliderChange();
-        });
-    }
-    if (buyBtn) {
-        const engine::Handle<UINormalMall> self(this);
-        buyBtn->onClick.AddListener([self] {
-            if (self) self->OnClickBuy();
-        });
-    }
+    BindControls(countSlider, &UINormalMall::OnCountSliderChange, buyBtn, &UINormalMall::OnClickBuy);
+    // No input until a product is chosen.
+    if (countSlider) countSlider->SetEnabled(false);
     InitProduces();
     RefreshUIData();
     RegisterReply(protoPB::MallRequest, &UINormalMall::OnMallResponse);
