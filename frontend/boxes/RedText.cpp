@@ -2,10 +2,16 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Log.h"
 
 void RedText::Show(const std::string& content) {
     contentTxt = GetComponent<engine::Text>();
-    if (!contentTxt) return;
+    if (!contentTxt) {
+        // Nothing to show or fade: gone at once, not pushed up for ever.
+        engine::Log::Error("red notice without its text: " + content);
+        Destroy(gameObject());
+        return;
+    }
     contentTxt->SetText(content);
     curColor = contentTxt->color();
     StartCoroutine(Fade());

@@ -5,8 +5,31 @@
 #include "data/Global.h"
 #include "data/SpriteLoader.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TemplateRef.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Image.h"
 #include "frontend/sound/SoundManager.h"
+
+InfoItem* InfoItem::Create(const engine::TemplateRef& tmpl, engine::Transform* parent) {
+    if (parent == nullptr) {
+        // At the scene's root a cell would show nowhere and never be cleared.
+        engine::Log::Error("cells without a list to go in: " + tmpl.path());
+        return nullptr;
+    }
+    const auto copy = tmpl.Get();
+    if (copy == nullptr) {
+        engine::Log::Error("missing cell template: " + tmpl.path());
+        return nullptr;
+    }
+    engine::GameObject* cell = engine::Object::Instantiate(*copy, parent);
+    InfoItem* item = cell != nullptr ? cell->GetComponent<InfoItem>() : nullptr;
+    if (item == nullptr) {
+        engine::Log::Error("cell template without InfoItem: " + tmpl.path());
+        if (cell != nullptr) engine::Object::DestroyImmediate(cell);
+    }
+    return item;
+}
 
 InfoItem* InfoItem::Init(protoPB::EPropType propType, std::int32_t count, ClickEvent clickEvent) {
     itemType = propType;

@@ -13,7 +13,9 @@
 
 namespace engine {
 class Sprite;
-}
+class TemplateRef;
+class Transform;
+}  // namespace engine
 
 // The one cell that lists a prop or a material outside the match: an icon on
 // its button, a count badge and, when given an action, a tap.
@@ -34,6 +36,10 @@ class InfoItem final : public engine::Component {
     protoPB::EPropType PropType() const { return static_cast<protoPB::EPropType>(itemType); }
     const std::any& ExtentData() const { return exData; }
     std::int32_t Count() const { return itemCount; }
+
+    // A new cell from `tmpl` under `parent`; none, with a log line, without a
+    // parent, without the template or when it carries no InfoItem.
+    static InfoItem* Create(const engine::TemplateRef& tmpl, engine::Transform* parent);
 
     // A prop cell: the prop's picture (the template's icon when it has none).
     InfoItem* Init(protoPB::EPropType propType, std::int32_t count, ClickEvent clickEvent);

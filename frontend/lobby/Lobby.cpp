@@ -48,13 +48,18 @@ void Lobby::Start() {
 
     if (Client* client = Client::GetInstance()) {
         CmdNotify& notify = *client->cmdNotify;
+        std::vector<protoPB::EClientMsg> held;
         try {
             notify.RegisterCallBack(protoPB::IntoRoomByID, [this](const Package& p) { IntoRoomSuccess(p); });
+            held.push_back(protoPB::IntoRoomByID);
             notify.RegisterCallBack(protoPB::ReqRoomInfos, [this](const Package& p) { SetRoomInfoPanel(p); });
+            held.push_back(protoPB::ReqRoomInfos);
             notify.RegisterCallBack(protoPB::RoomInfoUpdate, [this](const Package& p) { UpdateRoomInfo(p); });
             registered_ = true;
         } catch (const std::invalid_argument& e) {
-            // Another lobby holds the codes; this one still shows the player.
+            // Another lobby holds a code; this one still shows the player. What it
+            // took is given back, so no handler outlives it.
+            for (const protoPB::EClientMsg code : held) notify.UnRegisterCallBack(code);
             engine::Log::Error(std::string("lobby handlers not registered: ") + e.what());
         }
     } else {
@@ -121,27 +126,25 @@ void Lobby::ShowRightMainPanel() {
     if (btnMallText) btnMallText->SetText("商 店");
 }
 
-void Lobby::ShowMall() {
+bool Lobby::ToggleRight(engine::Component* panel) {
     PlayClick();
-    const bool wasShown = mallObj && mallObj->gameObject().activeSelf();
+    const bool wasShown = panel != nullptr && panel->gameObject().activeSelf();
     HideAllRight();
     if (wasShown) {
         ShowRightMainPanel();
-    } else if (mallObj) {
-        mallObj->gameObject().SetActive(true);
-        if (btnMallText) btnMallText->SetText("大 厅");
+        return false;
     }
+    if (panel != nullptr) panel->gameObject().SetActive(true);
+    return panel != nullptr;
+}
+
+void Lobby::ShowMall() {
+    if (ToggleRight(mallObj.Get()) && btnMallText) btnMallText->SetText("大 厅");
 }
 
 void Lobby::ShowRoleInfo() {
-    PlayClick();
-    const bool wasShown = roleInfoPanel && roleInfoPanel->gameObject().activeSelf();
-    HideAllRight();
-    if (wasShown) {
-        ShowRightMainPanel();
-    } else if (roleInfoPanel) {
-        roleInfoPanel->gameObject().SetActive(true);
-    }
+    // The shop button's label stays as it was.
+    ToggleRight(roleInfoPanel.Get());
 }
 
 void Lobby::OnSelectGameType() {

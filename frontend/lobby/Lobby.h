@@ -70,6 +70,9 @@ class Lobby final : public engine::Component {
 
   private:
     void PlayClick();
+    // Shows `panel` alone on the right, or the room list when it was shown;
+    // true when it is shown now.
+    bool ToggleRight(engine::Component* panel);
     void RemoveRoomItem(std::int32_t id);
     bool registered_ = false;
 };

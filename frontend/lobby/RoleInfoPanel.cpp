@@ -10,24 +10,23 @@
 
 namespace {
 
-InfoItem* MakeCell(const engine::TemplateRef& itemPrefab, engine::Transform* viewContent) {
-    const auto tmpl = itemPrefab.Get();
-    if (tmpl == nullptr) {
-        engine::Log::Error("missing bag cell template: " + itemPrefab.path());
-        return nullptr;
-    }
-    engine::GameObject* cell = engine::Object::Instantiate(*tmpl, viewContent);
-    InfoItem* item = cell != nullptr ? cell->GetComponent<InfoItem>() : nullptr;
-    if (item == nullptr) {
-        engine::Log::Error("bag cell template without InfoItem: " + itemPrefab.path());
-        if (cell != nullptr) engine::Object::DestroyImmediate(cell);
-    }
-    return item;
-}
-
 // value / max for a bar; a maximum of 0 (or a missing level row) shows an empty bar, not NaN.
 float Ratio(std::int32_t value, std::int32_t max) {
     return max > 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f;
+}
+
+// One cell per bag entry, in the bag's order, under viewContent.
+template <class Entries, class TypeOf>
+std::vector<InfoItem*> FillCells(const Entries& entries, const engine::TemplateRef& itemPrefab,
+                                 engine::Transform* viewContent, const InfoItem::ClickEvent& callback,
+                                 TypeOf typeOf) {
+    std::vector<InfoItem*> cells;
+    for (const auto& [type, entry] : entries) {
+        InfoItem* item = InfoItem::Create(itemPrefab, viewContent);
+        if (item == nullptr) break;
+        cells.push_back(item->Init(typeOf(entry), entry.count(), callback));
+    }
+    return cells;
 }
 
 void SetText(const engine::Handle<engine::Text>& text, std::string value) {
@@ -39,29 +38,19 @@ void SetText(const engine::Handle<engine::Text>& text, std::string value) {
 std::vector<InfoItem*> RoleInfoPanel::BagPropScrollView(const engine::TemplateRef& itemPrefab,
                                                         engine::Transform* viewContent,
                                                         const InfoItem::ClickEvent& callback) {
-    std::vector<InfoItem*> cells;
     const auto profile = Global::Instance().RoleInfo;
-    if (!profile) return cells;
-    for (const auto& [type, prop] : profile->Props()) {
-        InfoItem* item = MakeCell(itemPrefab, viewContent);
-        if (item == nullptr) break;
-        cells.push_back(item->Init(prop.proptype(), prop.count(), callback));
-    }
-    return cells;
+    if (!profile) return {};
+    return FillCells(profile->Props(), itemPrefab, viewContent, callback,
+                     [](const protoPB::PropItem& prop) { return prop.proptype(); });
 }
 
 std::vector<InfoItem*> RoleInfoPanel::BagMaterialView(const engine::TemplateRef& itemPrefab,
                                                       engine::Transform* viewContent,
                                                       const InfoItem::ClickEvent& callback) {
-    std::vector<InfoItem*> cells;
     const auto profile = Global::Instance().RoleInfo;
-    if (!profile) return cells;
-    for (const auto& [type, material] : profile->Materials()) {
-        InfoItem* item = MakeCell(itemPrefab, viewContent);
-        if (item == nullptr) break;
-        cells.push_back(item->Init(material.type(), material.count(), callback));
-    }
-    return cells;
+    if (!profile) return {};
+    return FillCells(profile->Materials(), itemPrefab, viewContent, callback,
+                     [](const protoPB::PropMaterialItem& material) { return material.type(); });
 }
 
 void RoleInfoPanel::OnEnable() {

@@ -14,58 +14,13 @@
 #include "net/Client.h"
 #include "protocol/EnumText.h"
 
-namespace {
-
-constexpr const char* kPendingTimer = "MakeReplyTimeout";
-
-}  // namespace
-
 void PropMakePanel::Start() {
-    if (countSlider) {
-        // Counts are whole: a fractional value would be sent rounded down.
-        countSlider->SetWholeNumbers(true);
-        const engine::Handle<PropMakePanel> self(this);
-        countSlider->onValueChanged.AddListener([self](float) {
-            if (self) self->OnCountChange();
-        });
-    }
-    if (makeBtn) {
-        const engine::Handle<PropMakePanel> self(this);
-        makeBtn->onClick.AddListener([self] {
-            if (self) self->OnClickRequestMake();
-        });
-    }
+    BindControls(countSlider, &PropMakePanel::OnCountChange, makeBtn, &PropMakePanel::OnClickRequestMake);
     InitProductList();
     shoptext::ClearContent(materialContent.Get());
     FillBag();
     OnCountChange();
-    if (Client* client = Client::GetInstance()) {
-        const engine::Handle<PropMakePanel> self(this);
-        client->cmdNotify->RegisterCallBack(protoPB::MakeProp, [self](const Package& pkg) {
-            if (self) self->OnMakeResponse(pkg);
-        });
-        registered_ = true;
-    }
-}
-
-void PropMakePanel::OnDestroy() {
-    ReleaseHandler();
-}
-
-void PropMakePanel::ReleaseHandler() {
-    if (!registered_) return;
-    registered_ = false;
-    if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(protoPB::MakeProp);
-}
-
-InfoItem* PropMakePanel::MakeCell(engine::GameObject& content) {
-    engine::GameObject* copy = Instantiate(propItemPrefab, &content.transform());
-    InfoItem* cell = copy != nullptr ? copy->GetComponent<InfoItem>() : nullptr;
-    if (cell == nullptr) {
-        engine::Log::Error("crafting cell template without a cell: " + propItemPrefab.path());
-        if (copy != nullptr) DestroyImmediate(copy);
-    }
-    return cell;
+    RegisterReply(protoPB::MakeProp, &PropMakePanel::OnMakeResponse);
 }
 
 void PropMakePanel::InitProductList() {
@@ -73,7 +28,7 @@ void PropMakePanel::InitProductList() {
     shoptext::ClearContent(productContent.Get());
     const engine::Handle<PropMakePanel> self(this);
     for (const auto& entry : Global::Instance().PropMakeData.Data()) {
-        InfoItem* cell = MakeCell(*productContent);
+        InfoItem* cell = InfoItem::Create(propItemPrefab, &productContent->transform());
         if (cell == nullptr) return;
         cell->Init(entry.second->prop(), 1, [self](InfoItem& item) {
             if (self) self->OnSelectProduct(item);
@@ -100,7 +55,8 @@ void PropMakePanel::RefreshMaterialContent(const protoPB::PropMakeFormula& formu
     if (materialContent) {
         shoptext::ClearContent(materialContent.Get());
         for (const auto& need : formula.materials()) {
-            if (InfoItem* cell = MakeCell(*materialContent)) cell->Init(need.type(), need.count(), nullptr);
+            if (InfoItem* cell = InfoItem::Create(propItemPrefab, &materialContent->transform()))
+                cell->Init(need.type(), need.count(), nullptr);
         }
     }
     curSelectProp = formula.prop();
@@ -141,21 +97,17 @@ void PropMakePanel::ShowMakePropInfo(const protoPB::PropMakeFormula& formula) {
     if (productInfoTxt) productInfoTxt->SetText(text);
 }
 
-std::int32_t PropMakePanel::Count() const {
-    return countSlider ? std::max(0, countSlider->wholeValue()) : 0;
-}
-
 void PropMakePanel::OnCountChange() {
     const std::int32_t count = Count();
     if (countTxt) countTxt->SetText(shoptext::Fill(countFormat, std::to_string(count)));
-    if (makeBtn) makeBtn->SetInteractable(count > 0 && !pending_);
+    if (makeBtn) makeBtn->SetInteractable(count > 0 && !IsPending());
 }
 
 void PropMakePanel::OnClickRequestMake() {
     if (curSelectProp == protoPB::PropNone) return;
     // One request at a time: a second tap before the reply would craft twice.
     const std::int32_t count = Count();
-    if (pending_ || count <= 0) return;
+    if (IsPending() || count <= 0) return;
     Client* client = Client::GetInstance();
     if (client == nullptr) return;
     protoPB::MakePropRequest req;
@@ -164,13 +116,6 @@ void PropMakePanel::OnClickRequestMake() {
     const std::string bytes = req.SerializeAsString();
     client->Send(Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     SetPending(true);
-}
-
-void PropMakePanel::SetPending(bool on) {
-    pending_ = on;
-    CancelInvoke(kPendingTimer);
-    if (on) Invoke(kPendingTimer, ReplyTimeout, [this] { SetPending(false); });
-    OnCountChange();
 }
 
 void PropMakePanel::OnMakeResponse(const Package& pkg) {
@@ -183,6 +128,11 @@ void PropMakePanel::OnMakeResponse(const Package& pkg) {
     if (res.error() != protoPB::SE_NoneErr) {
         engine::Log::Error("MakeProp Res:" + EnumName(res.error()));
         if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowRedMsg("合成失败");
+        return;
+    }
+    if (res.count() <= 0) {
+        // A negative count would take the prop and give materials back.
+        engine::Log::Error("MakeProp reply with count " + std::to_string(res.count()) + " ignored");
         return;
     }
     auto& global = Global::Instance();

@@ -20,8 +20,6 @@ class PropMakePanel final : public UIMallPanelBase {
     static constexpr const char* infoFormat = "[{0}]\r\n{1}\r\n";
     static constexpr const char* countFormat = "合成数量：{0}";
     static constexpr std::int32_t MaxCount = 2147483647;
-    // A request unanswered this long frees the craft button again.
-    static constexpr float ReplyTimeout = 5.0f;
 
     engine::TemplateRef propItemPrefab;
     engine::Handle<engine::GameObject> productContent;
@@ -37,19 +35,17 @@ class PropMakePanel final : public UIMallPanelBase {
     void OnCountChange();
     void OnClickRequestMake();
     void OnMakeResponse(const Package& pkg);
-    bool IsPending() const { return pending_; }
 
     // How many products the bag's materials make: the least of each material's
     // count divided by the need, 0 when one is missing or a need is not positive.
     static std::int32_t MaxCanMake(const protoPB::PropMakeFormula& formula);
 
     void Start() override;
-    void OnDestroy() override;
 
     static void RegisterType();
 
   protected:
-    void ReleaseHandler() override;
+    void OnPendingChanged() override { OnCountChange(); }
 
   private:
     void InitProductList();
@@ -57,10 +53,5 @@ class PropMakePanel final : public UIMallPanelBase {
     void SetMaxCanMakeCount(const protoPB::PropMakeFormula& formual);
     void ShowMakePropInfo(const protoPB::PropMakeFormula& formula);
     void FillBag();
-    std::int32_t Count() const;
-    void SetPending(bool on);
-    InfoItem* MakeCell(engine::GameObject& content);
-
-    bool registered_ = false;
-    bool pending_ = false;
+    std::int32_t Count() const { return SliderCount(countSlider); }
 };

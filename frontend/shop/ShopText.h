@@ -9,11 +9,18 @@
 // Small helpers the shop scene's panels share.
 namespace shoptext {
 
-// "{0} × {1}"-style formats filled with two texts.
+// "{0} × {1}"-style formats filled with two texts, in one pass: a "{1}" inside
+// the first text stays as it is.
 inline std::string Fill(std::string_view format, const std::string& a, const std::string& b = {}) {
-    std::string out(format);
-    for (const auto& [key, value] : {std::pair<std::string_view, const std::string&>{"{0}", a}, {"{1}", b}}) {
-        if (const auto at = out.find(key); at != std::string::npos) out.replace(at, key.size(), value);
+    std::string out;
+    for (std::size_t i = 0; i < format.size();) {
+        const std::string_view key = format.substr(i, 3);
+        if (key == "{0}" || key == "{1}") {
+            out += key == "{0}" ? a : b;
+            i += key.size();
+        } else {
+            out += format[i++];
+        }
     }
     return out;
 }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kPendingTimer = "PurchaseReplyTimeout";
-
 std::shared_ptr<const protoPB::MallItem> ItemOf(const InfoItem& cell) {
     const auto* item = std::any_cast<std::shared_ptr<const protoPB::MallItem>>(&cell.ExtentData());
     return item != nullptr ? *item : nullptr;
@@ -30,40 +28,12 @@ void ShowRed(const std::string& text) {
 }  // namespace
 
 void UINormalMall::Start() {
-    if (countSlider) {
-        // Counts are whole: a fractional value would be sent rounded down.
-        countSlider->SetWholeNumbers(true);
-        countSlider->SetEnabled(false);
-        const engine::Handle<UINormalMall> self(this);
-        countSlider->onValueChanged.AddListener([self](float) {
-            if (self) self->OnCountSliderChange();
-        });
-    }
-    if (buyBtn) {
-        const engine::Handle<UINormalMall> self(this);
-        buyBtn->onClick.AddListener([self] {
-            if (self) self->OnClickBuy();
-        });
-    }
+    BindControls(countSlider, &UINormalMall::OnCountSliderChange, buyBtn, &UINormalMall::OnClickBuy);
+    // No input until a product is chosen.
+    if (countSlider) countSlider->SetEnabled(false);
     InitProduces();
     RefreshUIData();
-    if (Client* client = Client::GetInstance()) {
-        const engine::Handle<UINormalMall> self(this);
-        client->cmdNotify->RegisterCallBack(protoPB::MallRequest, [self](const Package& pkg) {
-            if (self) self->OnMallResponse(pkg);
-        });
-        registered_ = true;
-    }
-}
-
-void UINormalMall::OnDestroy() {
-    ReleaseHandler();
-}
-
-void UINormalMall::ReleaseHandler() {
-    if (!registered_) return;
-    registered_ = false;
-    if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(protoPB::MallRequest);
+    RegisterReply(protoPB::MallRequest, &UINormalMall::OnMallResponse);
 }
 
 void UINormalMall::InitProduces() {
@@ -77,13 +47,8 @@ void UINormalMall::InitProduces() {
     for (const auto& product : page->itemlist()) {
         const bool prop = product.producttype() == protoPB::ProduceProp;
         if (!prop && product.producttype() != protoPB::ProduceMaterial) continue;
-        engine::GameObject* copy = Instantiate(infoItemPrefab, &mallContent->transform());
-        InfoItem* cell = copy != nullptr ? copy->GetComponent<InfoItem>() : nullptr;
-        if (cell == nullptr) {
-            engine::Log::Error("shop cell template without a cell: " + infoItemPrefab.path());
-            if (copy != nullptr) DestroyImmediate(copy);
-            return;
-        }
+        InfoItem* cell = InfoItem::Create(infoItemPrefab, &mallContent->transform());
+        if (cell == nullptr) return;
         if (prop) {
             cell->Init(static_cast<protoPB::EPropType>(MallCfgData::GetSubType(product)), 0, onTap);
         } else {
@@ -103,10 +68,6 @@ void UINormalMall::RefreshUIData() {
     }
     const auto& role = Global::Instance().RoleInfo;
     if (myCoinTxt) myCoinTxt->SetText("[我的金币]: " + std::to_string(role ? role->Coin() : 0));
-}
-
-std::int32_t UINormalMall::Count() const {
-    return countSlider ? std::max(0, countSlider->wholeValue()) : 0;
 }
 
 void UINormalMall::ShowCount(std::int32_t count) {
@@ -157,7 +118,7 @@ void UINormalMall::OnClickBuy() {
         return;
     }
     // One purchase at a time: a second tap before the reply would buy twice.
-    if (pending_) return;
+    if (IsPending()) return;
     Client* client = Client::GetInstance();
     if (client == nullptr) return;
     protoPB::MallBuyRequest req;
@@ -169,11 +130,8 @@ void UINormalMall::OnClickBuy() {
     SetPending(true);
 }
 
-void UINormalMall::SetPending(bool on) {
-    pending_ = on;
-    CancelInvoke(kPendingTimer);
-    if (on) Invoke(kPendingTimer, ReplyTimeout, [this] { SetPending(false); });
-    if (buyBtn) buyBtn->SetInteractable(!on);
+void UINormalMall::OnPendingChanged() {
+    if (buyBtn) buyBtn->SetInteractable(!IsPending());
 }
 
 void UINormalMall::OnMallResponse(const Package& pkg) {
@@ -184,6 +142,11 @@ void UINormalMall::OnMallResponse(const Package& pkg) {
         return;
     }
     if (res.err() != protoPB::SE_NoneErr) return;
+    if (res.count() <= 0) {
+        // A negative count would take props and give coins back.
+        engine::Log::Error("MallRequest reply with count " + std::to_string(res.count()) + " ignored");
+        return;
+    }
     const auto item = Global::Instance().MallCfg.GetMallItem(res.tag(), res.productid());
     if (!item) return;
     const auto& role = Global::Instance().RoleInfo;

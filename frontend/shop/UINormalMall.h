@@ -21,8 +21,6 @@ class UINormalMall final : public UIMallPanelBase {
   public:
     static constexpr const char* conutFormat = "{0} × {1}";
     static constexpr const char* costFormat = "{0} {1}";
-    // A purchase unanswered this long frees the buy button again.
-    static constexpr float ReplyTimeout = 5.0f;
 
     engine::Handle<engine::Button> buyBtn;
     engine::Handle<engine::Text> costTxt;
@@ -38,25 +36,17 @@ class UINormalMall final : public UIMallPanelBase {
     void OnCountSliderChange();
     void OnClickBuy();
     void OnMallResponse(const Package& pkg);
-    // A purchase was sent and its reply has not come yet.
-    bool IsPending() const { return pending_; }
 
     void Start() override;
-    void OnDestroy() override;
 
     static void RegisterType();
 
   protected:
-    void ReleaseHandler() override;
+    void OnPendingChanged() override;
 
   private:
     void InitProduces();
     void RefreshUIData();
-    // The slider's value as a count: a whole number within 0..2147483647.
-    std::int32_t Count() const;
+    std::int32_t Count() const { return SliderCount(countSlider); }
     void ShowCount(std::int32_t count);
-    void SetPending(bool on);
-
-    bool registered_ = false;
-    bool pending_ = false;
 };

@@ -58,10 +58,7 @@ class EndToEndTest : public testing::Test {
     void SetUp() override {
         web_.SetGameServer("127.0.0.1", server_.Port());
         ASSERT_TRUE(LocalStorage::Open(dir_.Path()));
-        Settings s;
-        s.webService = "http://127.0.0.1:" + std::to_string(web_.Port());
-        s.defaultServer = "127.0.0.1:" + std::to_string(server_.Port());
-        Settings::Current() = s;
+        frontendtest::UseStandin(web_.Port(), server_.Port());
         engine::Browser::ClearOpened();
     }
     void TearDown() override { LocalStorage::Close(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +40,14 @@ inline constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
 inline constexpr const char* kSoundManager = R"({"name": "SoundManager", "components": [
     {"type": "AudioSource", "fields": {"playOnAwake": false}},
     {"type": "SoundManager", "fields": {"As3dOneShotPrefab": "Sounds/OneShot"}}]})";
+
+// Settings that lead the client to a stand-in's web service and game server on loopback.
+inline void UseStandin(std::uint16_t webPort, std::uint16_t serverPort) {
+    Settings s;
+    s.webService = "http://127.0.0.1:" + std::to_string(webPort);
+    s.defaultServer = "127.0.0.1:" + std::to_string(serverPort);
+    Settings::Current() = s;
+}
 
 // An engine on the simulated clock over the shipped assets (or a fixture
 // folder), with the interface, audio and animation modules and every type

@@ -78,6 +78,16 @@ TEST_F(NoticeAndToastTest, ANoticeHoldsASecondThenFadesOverThreeAndIsDroppedUnmo
     EXPECT_FLOAT_EQ(list[0]->transform().localPosition().y, 200.0f);
 }
 
+TEST_F(NoticeAndToastTest, ANoticeWithoutItsTextGoesRatherThanStayForever) {
+    engine::GameObject* bare =
+        Make(R"({"name": "Bare", "components": [{"type": "RectTransform"}, {"type": "RedText"}]})", "Bare");
+    ASSERT_NE(bare, nullptr);
+    const engine::Handle<engine::GameObject> notice(bare);
+    bare->GetComponent<RedText>()->Show("请选择商品");
+    harness_.StepSeconds(5.0f, 1.0f / 60);
+    EXPECT_FALSE(notice);
+}
+
 TEST_F(NoticeAndToastTest, AToastReadsGainedNameTimesCountAndStaysOneSecond) {
     harness_.Step();
     manager_->ShowGetPropMsg("金创药", 2);

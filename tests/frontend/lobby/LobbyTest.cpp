@@ -71,10 +71,7 @@ class LobbyTest : public testing::Test {
     void SetUp() override {
         web_.SetGameServer("127.0.0.1", server_.Port());
         ASSERT_TRUE(LocalStorage::Open(dir_.Path()));
-        Settings s;
-        s.webService = "http://127.0.0.1:" + std::to_string(web_.Port());
-        s.defaultServer = "127.0.0.1:" + std::to_string(server_.Port());
-        Settings::Current() = s;
+        frontendtest::UseStandin(web_.Port(), server_.Port());
         LocalStorage::SetInitFlag("侠客", server_.AddPlayer("侠客"));
     }
     void TearDown() override {
@@ -378,6 +375,21 @@ TEST_F(LobbyTest, TwoPlayersOnOneStandinSeeEachOthersRoomsAndTheirCounts) {
     ASSERT_EQ(heard.lobbyroom_size(), 1);
     EXPECT_EQ(heard.lobbyroom(0).type(), protoPB::GTCave);
     EXPECT_TRUE(run_->ReachScene("CaveScene")) << run_->Scene();
+}
+
+TEST_F(LobbyTest, ALobbyThatCannotTakeEveryCodeGivesBackWhatItTookAndLeavesNoHandlerBehind) {
+    ReachLobby();
+    CmdNotify& notify = *Client::GetInstance()->cmdNotify;
+    // The entry code is free, the list code is still held by the first lobby.
+    notify.UnRegisterCallBack(protoPB::IntoRoomByID);
+    engine::GameObject& other = engine::GameObject::Create("OtherLobby");
+    other.AddComponent<Lobby>();
+    run_->harness.Step();
+    EXPECT_FALSE(notify.HasCallBack(protoPB::IntoRoomByID));
+    engine::Object::DestroyImmediate(&other);
+    // A reply to the entry code must not reach the destroyed lobby.
+    EXPECT_FALSE(notify.HasCallBack(protoPB::IntoRoomByID));
+    EXPECT_TRUE(notify.HasCallBack(protoPB::ReqRoomInfos));
 }
 
 TEST_F(LobbyTest, TheRightPanelsSwitchAndTheShopButtonLeadsToTheShopScene) {

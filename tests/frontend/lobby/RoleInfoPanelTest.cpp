@@ -143,6 +143,25 @@ TEST_F(RoleInfoPanelTest, ALevelWithoutARowOrWithZeroMaximaShowsNoNaN) {
     }
 }
 
+TEST_F(RoleInfoPanelTest, APanelWithoutItsBagListMakesNoStrayCells) {
+    std::string json = kPanel;
+    const std::string field = R"("scrollViewContent": "Bag",)";
+    json.erase(json.find(field), field.size());
+    engine::GameObject* bare = Make(json.c_str(), "Bare");
+    ASSERT_NE(bare, nullptr);
+    tables_.LogIn(lobbytest::Profile(1, 10, 10));
+    for (int shown = 0; shown < 2; ++shown) {
+        bare->SetActive(false);
+        bare->SetActive(true);
+        harness_.Step();
+    }
+    // Without a parent the cells would land at the scene's root, more at every showing.
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<InfoItem>().empty());
+    // The texts are still filled.
+    const auto* gold = bare->transform().Find("Gold")->GetComponent<engine::Text>();
+    EXPECT_EQ(gold->text(), "金条: " + std::to_string(Global::Instance().RoleInfo->Coin()));
+}
+
 TEST_F(RoleInfoPanelTest, TheFillersAppendWithoutClearingAndACellWithAnActionCallsItWithItself) {
     tables_.LogIn(lobbytest::Profile(1, 10, 10));
     panelObj_->SetActive(true);

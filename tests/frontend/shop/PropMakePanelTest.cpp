@@ -163,4 +163,24 @@ TEST_F(PropMakePanelTest, ASuccessForAPropWithoutARecipeAddsItAndGoesOn) {
     EXPECT_NE(Toast().find(" × 2"), std::string::npos);
 }
 
+TEST_F(PropMakePanelTest, ASuccessWithoutAPositiveCountIsIgnored) {
+    OpenWith(Paper(7, 10));
+    for (const int count : {0, -2}) {
+        protoPB::MakePropResponse res;
+        res.set_error(protoPB::SE_NoneErr);
+        res.set_prop(protoPB::FuYellowFire);
+        res.set_count(count);
+        const std::string bytes = res.SerializeAsString();
+        server_.SendToClient(
+            Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+        Settle();
+        // A negative count would have given 4 paper and 6 cinnabar back.
+        EXPECT_EQ(PropCount(protoPB::FuYellowFire), -1) << count;
+        EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 7) << count;
+        EXPECT_EQ(MaterialCount(protoPB::Cinnabar), 10) << count;
+        EXPECT_EQ(Toast(), "") << count;
+    }
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "MakeProp reply with count -2 ignored"));
+}
+
 }  // namespace

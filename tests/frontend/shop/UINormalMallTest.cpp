@@ -2,11 +2,19 @@
 // purchase per reply, and the confirmation applied to the profile.
 #include "frontend/shop/UINormalMall.h"
 
+#include "frontend/shop/ShopText.h"
 #include "tests/frontend/shop/ShopPanelSupport.h"
 
 using namespace shoptest;
 
 namespace {
+
+TEST(ShopTextTest, FillsEachPlaceOnceWhateverTheTextsHold) {
+    EXPECT_EQ(shoptext::Fill(UINormalMall::conutFormat, "止血草", "3"), "止血草 × 3");
+    // A name that holds a place mark is written as it is.
+    EXPECT_EQ(shoptext::Fill(UINormalMall::conutFormat, "剑{1}", "3"), "剑{1} × 3");
+    EXPECT_EQ(shoptext::Fill("[{0}]\r\n{1}\r\n", "{0}", "{1}"), "[{0}]\r\n{1}\r\n");
+}
 
 class UINormalMallTest : public ShopPanelTest {
   protected:
@@ -186,6 +194,18 @@ TEST_F(UINormalMallTest, RepliesThatChangeNothing) {
     EXPECT_EQ(MaterialCount(protoPB::YellowPaper), -1);
     EXPECT_EQ(Toast(), "获得 黄纸 × 3");
     EXPECT_EQ(Cells(mall_->bagContent).size(), 2u);
+}
+
+TEST_F(UINormalMallTest, ASuccessWithoutAPositiveCountIsIgnored) {
+    OpenWith(100);
+    // Product 1 is a prop priced 30: a count below 1 must neither take the prop nor give coins.
+    for (const int count : {0, -2}) {
+        Reply(protoPB::SE_NoneErr, protoPB::PharmacyTag, 1, count);
+        EXPECT_EQ(Role().Coin(), 100) << count;
+        EXPECT_EQ(PropCount(protoPB::ZhiXueCao), -1) << count;
+        EXPECT_EQ(Toast(), "") << count;
+    }
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "MallRequest reply with count -2 ignored"));
 }
 
 TEST_F(UINormalMallTest, ClosingFreesTheZonesAndTheHandler) {
