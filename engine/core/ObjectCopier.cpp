@@ -23,7 +23,7 @@ struct Pair {
 
 GameObject& CopyObjects(const GameObject& from, Transform* parent, CopyMap& map, std::vector<Pair>& comps,
                         std::vector<std::pair<const GameObject*, GameObject*>>& objects) {
-    // Taken first: a copy made under its own original must not copy itself.
+    // Taken first, so the walk sees the subtree as it was.
     std::vector<Handle<GameObject>> kids;
     for (const Transform* child : from.transform().children()) kids.emplace_back(&child->gameObject());
     GameObject& go = GameObject::Create(from.name());
@@ -58,7 +58,10 @@ GameObject* ObjectCopier::Copy(const GameObject& original, Transform* parent, bo
     CopyMap map;
     std::vector<Pair> comps;
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
-    GameObject& root = CopyObjects(original, parent, map, comps, objects);
+    // Built loose and placed after: under a descendant of the original, the
+    // copy would otherwise meet itself while walking the subtree.
+    GameObject& root = CopyObjects(original, nullptr, map, comps, objects);
+    if (parent != nullptr) root.transform().SetParent(parent, false);
     if (world) {
         root.transform().SetPositionAndRotation(position, rotation);
     } else if (parent == nullptr) {

@@ -128,6 +128,19 @@ TEST_F(ObjectCopy, WithoutAParentTheCopyTakesTheWorldPlacement) {
     EXPECT_EQ(post.transform().childCount(), 2);
 }
 
+TEST_F(ObjectCopy, UnderADescendantOfItsOriginalTheCopyHoldsTheSubtreeAsItWas) {
+    GameObject& outside = GameObject::Create("outside");
+    GameObject& post = MakePost(outside);
+    engine::Transform& hand = *post.transform().Find("Body/Hand");
+    GameObject* copy = Object::Instantiate(post, &hand);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().parent(), &hand);
+    EXPECT_EQ(hand.childCount(), 1);
+    ASSERT_NE(copy->transform().Find("Body/Hand"), nullptr);
+    EXPECT_EQ(copy->transform().Find("Body/Hand")->childCount(), 0) << "the copy does not copy itself";
+    EXPECT_EQ(copy->transform().Find("Body")->childCount(), 2);
+}
+
 TEST_F(ObjectCopy, UnregisteredComponentsAreLeftOutWithAWarningAndADeadOriginalMakesNothing) {
     struct Unlisted : engine::Component {};
     GameObject& go = GameObject::Create("thing");
