@@ -104,6 +104,29 @@ TEST_F(StandinSession, RejectsTheVersionByOptionAndAnswersPingAndRooms) {
     EXPECT_FALSE(server.WaitForReceived(protoPB::Ping, 10ms));  // taken already
 }
 
+// Sending to a client whose connection has ended fails, whichever side ended it.
+TEST_F(StandinSession, SendingToAClientThatIsGoneFails) {
+    for (const bool serverCloses : {false, true}) {
+        StandinServer server;
+        Open(server);
+        ASSERT_TRUE(server.WaitForClients(1, 2s));
+        ASSERT_TRUE(server.SendToClient(Package(protoPB::Ping)));
+        if (serverCloses) {
+            server.CloseClient();
+        } else {
+            net_.DisConnect();
+        }
+        bool refused = false;
+        for (int i = 0; i < 200 && !refused; ++i) {
+            refused = !server.SendToClient(Package(protoPB::Ping));
+            if (!refused) std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(refused) << (serverCloses ? "closed by the server" : "closed by the client");
+        while (queue_.TryDequeue()) {
+        }
+    }
+}
+
 // A client that stops reading is cut off once its backlog passes a cap, rather
 // than the server queueing for it without end.
 TEST(StandinServerTest, AClientThatDoesNotReadIsCutOffOnceItsBacklogPassesTheCap) {
@@ -114,8 +137,10 @@ TEST(StandinServerTest, AClientThatDoesNotReadIsCutOffOnceItsBacklogPassesTheCap
     ASSERT_TRUE(server.WaitForClients(1, 2s));
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     constexpr std::size_t kChunks = 48;
-    for (std::size_t i = 0; i < kChunks; ++i)
-        ASSERT_TRUE(server.SendRawToClient(std::vector<std::uint8_t>(kChunk, 0x5a)));
+    // Once cut off, the client takes nothing more.
+    std::size_t sent = 0;
+    while (sent < kChunks && server.SendRawToClient(std::vector<std::uint8_t>(kChunk, 0x5a))) ++sent;
+    EXPECT_LT(sent, kChunks);
 
     std::vector<std::uint8_t> buffer(1 << 16);
     std::size_t total = 0;

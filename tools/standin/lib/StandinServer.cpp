@@ -34,6 +34,7 @@ struct StandinServer::Impl {
         std::vector<std::uint8_t> frame;
         std::deque<std::vector<std::uint8_t>> outbox;
         std::size_t outboxBytes = 0;
+        bool left = false;  // the connection has ended; worker only
 
         Session(Impl& owner, asio::ip::tcp::socket s) : server(owner), socket(std::move(s)) {}
 
@@ -197,6 +198,7 @@ struct StandinServer::Impl {
 
     // A connection ended (either side): the features hear it once.
     void Leave(Session& session) {
+        session.left = true;
         std::lock_guard lock(mutex);
         auto found = std::find(world.peers.begin(), world.peers.end(), &session);
         if (found == world.peers.end()) return;
@@ -262,7 +264,8 @@ bool StandinServer::SendToClient(const Package& package) {
 bool StandinServer::SendRawToClient(std::vector<std::uint8_t> bytes) {
     return impl_->OnWorker([this, bytes = std::move(bytes)]() mutable {
         auto session = impl_->Newest();
-        if (!session) return false;
+        // A connection that ended takes nothing: saying it was sent would be a lie.
+        if (!session || session->left || !session->socket.is_open()) return false;
         session->Write(std::move(bytes));
         return true;
     });
