@@ -31,9 +31,18 @@ struct TcpSocket::Impl {
     std::deque<Outgoing> sendQueue;  // worker only
     std::atomic<bool> connected{false};
     std::atomic<bool> noDelay{true};
+    // Set when the socket is destroyed from one of its own handlers: the worker
+    // lets go of this state itself once it has stopped.
+    std::unique_ptr<Impl> orphan;
     std::thread worker;
 
-    Impl() : worker([this] { io.run(); }) { link->impl = this; }
+    Impl()
+        : worker([this] {
+              io.run();
+              const std::unique_ptr<Impl> self = std::move(orphan);
+          }) {
+        link->impl = this;
+    }
 
     void Unlink() {
         std::lock_guard lock(link->mutex);
@@ -133,11 +142,12 @@ TcpSocket::~TcpSocket() {
     impl_->Unlink();
     if (impl_->InWorker()) {
         // Destroyed from one of its own handlers: the worker cannot join itself,
-        // so it is left to finish on its own and its state is let go of.
+        // so it is left to finish on its own and ends the state when it does.
         impl_->CloseNow();
         impl_->io.stop();
         impl_->worker.detach();
-        (void)impl_.release();
+        Impl& impl = *impl_;
+        impl.orphan = std::move(impl_);
         return;
     }
     Close();

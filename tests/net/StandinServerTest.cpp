@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestSupport.h"
+#include "engine/net/Asio.h"
 #include "net/BrindleNet.h"
 #include "protocol/protoPB.pb.h"
 
@@ -101,6 +102,52 @@ TEST_F(StandinSession, RejectsTheVersionByOptionAndAnswersPingAndRooms) {
         parsed.ParseFromArray(sentPing->GetData().data(), static_cast<int>(sentPing->GetData().size())));
     EXPECT_FLOAT_EQ(parsed.time(), 1.5f);
     EXPECT_FALSE(server.WaitForReceived(protoPB::Ping, 10ms));  // taken already
+}
+
+// Sending to a client whose connection has ended fails, whichever side ended it.
+TEST_F(StandinSession, SendingToAClientThatIsGoneFails) {
+    for (const bool serverCloses : {false, true}) {
+        StandinServer server;
+        Open(server);
+        ASSERT_TRUE(server.WaitForClients(1, 2s));
+        ASSERT_TRUE(server.SendToClient(Package(protoPB::Ping)));
+        if (serverCloses) {
+            server.CloseClient();
+        } else {
+            net_.DisConnect();
+        }
+        bool refused = false;
+        for (int i = 0; i < 200 && !refused; ++i) {
+            refused = !server.SendToClient(Package(protoPB::Ping));
+            if (!refused) std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(refused) << (serverCloses ? "closed by the server" : "closed by the client");
+        while (queue_.TryDequeue()) {
+        }
+    }
+}
+
+// A client that stops reading is cut off once its backlog passes a cap, rather
+// than the server queueing for it without end.
+TEST(StandinServerTest, AClientThatDoesNotReadIsCutOffOnceItsBacklogPassesTheCap) {
+    StandinServer server;
+    asio::io_context io;
+    asio::ip::tcp::socket client(io);
+    client.connect({asio::ip::make_address_v4("127.0.0.1"), server.Port()});
+    ASSERT_TRUE(server.WaitForClients(1, 2s));
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    constexpr std::size_t kChunks = 48;
+    // Once cut off, the client takes nothing more.
+    std::size_t sent = 0;
+    while (sent < kChunks && server.SendRawToClient(std::vector<std::uint8_t>(kChunk, 0x5a))) ++sent;
+    EXPECT_LT(sent, kChunks);
+
+    std::vector<std::uint8_t> buffer(1 << 16);
+    std::size_t total = 0;
+    asio::error_code ec;
+    while (!ec && total < kChunk * kChunks) total += client.read_some(asio::buffer(buffer), ec);
+    EXPECT_EQ(ec, asio::error::eof);
+    EXPECT_LT(total, kChunk * kChunks);
 }
 
 }  // namespace

@@ -130,4 +130,24 @@ TEST(TcpSocket, RefusedConnectAndCloseAbortPendingRead) {
     socket.Close();  // twice is harmless
 }
 
+// A socket ended from one of its own handlers leaves nothing behind once its
+// worker stops (the sanitizer build's leak check holds it to that).
+TEST(TcpSocket, DestroyedFromItsOwnHandlerLetsGoOfItsState) {
+    std::uint16_t closedPort = 0;
+    {
+        Peer gone;
+        closedPort = gone.Port();
+    }
+    auto socket = std::make_unique<engine::TcpSocket>();
+    std::promise<bool> ended;
+    auto endedFuture = ended.get_future();
+    socket->AsyncConnect("127.0.0.1", closedPort, [&](std::error_code, const std::string&) {
+        const bool inWorker = socket->InWorkerThread();
+        socket.reset();
+        ended.set_value(inWorker);
+    });
+    EXPECT_TRUE(Await(endedFuture));
+    EXPECT_EQ(socket, nullptr);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "protocol/MessageCodes.h"
 #include "tools/standin/lib/StandinLobby.h"
+#include "tools/standin/lib/StandinMatch.h"
 
 namespace {
 
@@ -155,6 +156,29 @@ TEST_F(StandinLobbyTest, LeavingTellsTheOthersAndTheLobbyAndAnEmptiedMadeRoomGoe
     EXPECT_TRUE(world_.rooms.contains(1));
     EXPECT_EQ(LastUpdate(watcher).rolecount(), 0);
     EXPECT_EQ(Enter(b, 1).idinroom(), 1);
+}
+
+// The scripted player stays after the last real one and leaves on the match's
+// tick: the made room must still go, or every such room stays listed for good.
+TEST_F(StandinLobbyTest, AMadeRoomLeftToTheScriptedPlayerGoesWhenItLeavesToo) {
+    StandinMatch match({true});
+    FakePeer& a = Join("a");
+    FakePeer& watcher = Join("w");
+    Create(a, protoPB::GTCave);
+    const std::int32_t cave = a.roomId;
+    EXPECT_TRUE(match.Answer(world_, a, Package(protoPB::MapPropInfos, {})));
+    ASSERT_EQ(world_.rooms.at(cave).members.size(), 2u);
+
+    Ask(a, protoPB::ExitRoom);
+    for (double now : {1.0, 1.05}) {
+        match.Tick(world_, now);
+        lobby_.Tick(world_, now);
+    }
+    EXPECT_FALSE(world_.rooms.contains(cave));
+    const protoPB::LobbyRoom gone = LastUpdate(watcher);
+    EXPECT_EQ(gone.id(), cave);
+    EXPECT_EQ(gone.state(), protoPB::RsEmpty);
+    EXPECT_TRUE(world_.rooms.contains(1));  // the seeded one stays
 }
 
 }  // namespace

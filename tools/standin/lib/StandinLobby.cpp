@@ -175,3 +175,16 @@ void StandinLobby::SetRoomState(StandinWorld& world, std::int32_t roomId, protoP
 void StandinLobby::OnLeave(StandinWorld& world, StandinPeer& peer) {
     LeaveRoom(world, peer);
 }
+
+void StandinLobby::Tick(StandinWorld& world, double /*now*/) {
+    for (auto it = world.rooms.begin(); it != world.rooms.end();) {
+        if (!it->second.members.empty() || seeded_.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        protoPB::LobbyRoom gone = Describe(it->second);
+        gone.set_state(protoPB::RsEmpty);
+        it = world.rooms.erase(it);
+        TellLobby(world, gone);
+    }
+}

@@ -23,6 +23,9 @@ class StandinLobby : public StandinFeature {
 
     bool Answer(StandinWorld& world, StandinPeer& peer, const Package& package) override;
     void OnLeave(StandinWorld& world, StandinPeer& peer) override;
+    // A made room emptied by others than its players (the match's scripted
+    // player leaving last) goes as one its last player left.
+    void Tick(StandinWorld& world, double now) override;
 
     // For the match: a room's state changes (a match starts or ends); the lobby hears it.
     static void SetRoomState(StandinWorld& world, std::int32_t roomId, protoPB::ERoomState state);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr std::uint32_t kMaxClientFrame = 1024 * 1024;
+// Bytes queued for one client that does not read them; past this it is cut off.
+constexpr std::size_t kMaxOutboxBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
@@ -30,6 +33,8 @@ struct StandinServer::Impl {
         std::array<std::uint8_t, 4> header{};
         std::vector<std::uint8_t> frame;
         std::deque<std::vector<std::uint8_t>> outbox;
+        std::size_t outboxBytes = 0;
+        bool left = false;  // the connection has ended; worker only
 
         Session(Impl& owner, asio::ip::tcp::socket s) : server(owner), socket(std::move(s)) {}
 
@@ -68,15 +73,33 @@ struct StandinServer::Impl {
 
         void Write(std::vector<std::uint8_t> bytes) {
             const bool idle = outbox.empty();
+            if (!idle && outboxBytes + bytes.size() > kMaxOutboxBytes) {
+                // A client that stops reading must not fill the server's memory.
+                std::cerr << "korvane-standin: client " << connection << " does not read: closed\n";
+                DropQueued();
+                Close();
+                return;
+            }
+            outboxBytes += bytes.size();
             outbox.push_back(std::move(bytes));
             if (idle) WriteFront();
+        }
+
+        // All but the front, which the write under way still owns.
+        void DropQueued() {
+            while (outbox.size() > 1) {
+                outboxBytes -= outbox.back().size();
+                outbox.pop_back();
+            }
         }
 
         void WriteFront() {
             asio::async_write(socket, asio::buffer(outbox.front()),
                               [self = shared_from_this()](asio::error_code ec, std::size_t) {
+                                  if (ec) self->DropQueued();  // none of these was started
+                                  self->outboxBytes -= self->outbox.front().size();
                                   self->outbox.pop_front();
-                                  if (!ec && !self->outbox.empty()) self->WriteFront();
+                                  if (!self->outbox.empty()) self->WriteFront();
                               });
         }
 
@@ -124,7 +147,8 @@ struct StandinServer::Impl {
             if (ec) return;
             {
                 std::lock_guard lock(mutex);
-                const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                const double now =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 for (auto& feature : features) feature->Tick(world, now);
             }
             Tick();
@@ -174,6 +198,7 @@ struct StandinServer::Impl {
 
     // A connection ended (either side): the features hear it once.
     void Leave(Session& session) {
+        session.left = true;
         std::lock_guard lock(mutex);
         auto found = std::find(world.peers.begin(), world.peers.end(), &session);
         if (found == world.peers.end()) return;
@@ -239,7 +264,8 @@ bool StandinServer::SendToClient(const Package& package) {
 bool StandinServer::SendRawToClient(std::vector<std::uint8_t> bytes) {
     return impl_->OnWorker([this, bytes = std::move(bytes)]() mutable {
         auto session = impl_->Newest();
-        if (!session) return false;
+        // A connection that ended takes nothing: saying it was sent would be a lie.
+        if (!session || session->left || !session->socket.is_open()) return false;
         session->Write(std::move(bytes));
         return true;
     });
