@@ -79,20 +79,21 @@ bool StandinAccountsFile::Save(const std::map<std::string, StandinWorld::Player>
     std::string text = Encode(players);
     if (text == written_) return true;
     const std::filesystem::path temp = path_.string() + ".tmp";
+    std::error_code ec;
+    // The file holds every player's login cookie: its owner only, before any is written.
+    std::ofstream(temp, std::ios::binary | std::ios::trunc).close();
+    std::filesystem::permissions(
+        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    if (ec) {
+        std::cerr << "korvane-standin: cannot restrict " << temp.string() << ": " << ec.message() << "\n";
+        return false;
+    }
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!(out << text) || !out.flush()) {
             std::cerr << "korvane-standin: cannot write " << temp.string() << "\n";
             return false;
         }
-    }
-    std::error_code ec;
-    // The file holds every player's login cookie: its owner only.
-    std::filesystem::permissions(
-        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-    if (ec) {
-        std::cerr << "korvane-standin: cannot restrict " << temp.string() << ": " << ec.message() << "\n";
-        return false;
     }
     std::filesystem::rename(temp, path_, ec);
     if (ec) {
