@@ -7,18 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
-#include "engine/render/RenderSystem.h"
 #ifdef KORVANE_HAS_WINDOW
 #include "engine/backends/sdl/WindowRunner.h"
 #endif
-#include "engine/ui/UiModule.h"
 #include "frontend/SessionFrontend.h"
 #include "net/LocalStorage.h"
 #include "net/Settings.h"
@@ -140,23 +135,15 @@ void OpenDataDir(const Options& o) {
     engine::Log::SetFile(*o.dataDir / "korvane.log");
 }
 
-void InstallModules(engine::Engine& engine) {
-    engine::UiModule::Install(engine);
-    engine::PhysicsWorld::Install(engine);
-    engine::AnimatorSystem::Install(engine);
-    engine::RenderSystem::Install(engine);
-    engine::AudioSystem::Install(engine);
-    SessionFrontend::Install();
-}
-
 // The protocol library's own complaints (a bad string in a message, say) belong in our log.
 void RouteProtocolLog() {
-    google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char*, int, const std::string& text) {
-        if (level >= google::protobuf::LOGLEVEL_ERROR)
-            engine::Log::Error("protobuf: " + text);
-        else
-            engine::Log::Warning("protobuf: " + text);
-    });
+    google::protobuf::SetLogHandler(
+        [](google::protobuf::LogLevel level, const char*, int, const std::string& text) {
+            if (level >= google::protobuf::LOGLEVEL_ERROR)
+                engine::Log::Error("protobuf: " + text);
+            else
+                engine::Log::Warning("protobuf: " + text);
+        });
 }
 
 // The one place that picks how frames are run and shown.
@@ -203,7 +190,7 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
     engine::Engine engine;
-    InstallModules(engine);
+    SessionFrontend::InstallWithModules(engine);
     if (!engine::SceneManager::LoadScene("Init")) return 1;
     return RunFrames(engine, options);
 }

@@ -6,14 +6,9 @@
 #include <string>
 
 #include "data/Global.h"
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestHarness.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiModule.h"
 #include "frontend/SessionFrontend.h"
 #include "net/Client.h"
 #include "world/actors/Role.h"
@@ -48,12 +43,7 @@ std::vector<std::uint8_t> MoveEcho(std::int32_t role, std::int32_t direction, fl
 void BM_MatchFrame8Roles500Props(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::TestHarness h;
-    engine::UiModule::Install(h.engine());
-    engine::PhysicsWorld::Install(h.engine());
-    engine::AnimatorSystem::Install(h.engine());
-    engine::RenderSystem::Install(h.engine());
-    engine::AudioSystem::Install(h.engine());
-    SessionFrontend::Install();
+    SessionFrontend::InstallWithModules(h.engine());
     Global::Instance().InitGlobalData();
     engine::Time::SetFixedDeltaTime(kFrame);
     auto& clientObj = engine::GameObject::Create("Client");

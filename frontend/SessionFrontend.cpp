@@ -1,8 +1,13 @@
 #include "frontend/SessionFrontend.h"
 
 #include "data/Global.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiModule.h"
 #include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/MsgBox.h"
 #include "frontend/boxes/MsgBoxManager.h"
@@ -92,4 +97,13 @@ void SessionFrontend::Install() {
     ClientHooks::InitRoleInfos = [](const protoPB::RoleData& role) {
         Global::Instance().InitRoleInfos(role);
     };
+}
+
+void SessionFrontend::InstallWithModules(engine::Engine& engine) {
+    engine::UiModule::Install(engine);
+    engine::PhysicsWorld::Install(engine);
+    engine::AnimatorSystem::Install(engine);
+    engine::RenderSystem::Install(engine);
+    engine::AudioSystem::Install(engine);
+    Install();
 }

@@ -37,8 +37,6 @@ void RedMessageComp::Show(const std::string& content) {
         if (notice != nullptr) engine::Object::DestroyImmediate(notice);
         return;
     }
-    // Reading the size settles the template's own offsets before ours replace them.
-    (void)rect->sizeDelta();
     rect->SetOffsetMax(top);
     rect->SetOffsetMin(bottom);
     rect->transform().SetLocalPosition(engine::Vector3(0.0f, 2.0f * partOfHeight, 0.0f));

@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "data/Global.h"
-#include "engine/anim/AnimatorSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestHarness.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiModule.h"
 #include "frontend/SessionFrontend.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
@@ -70,12 +65,7 @@ class MatchTest : public testing::Test {
   protected:
     MatchTest() {
         Settings::Current() = Settings{};
-        engine::UiModule::Install(harness_.engine());
-        engine::AudioSystem::Install(harness_.engine());
-        engine::AnimatorSystem::Install(harness_.engine());
-        engine::PhysicsWorld::Install(harness_.engine());
-        engine::RenderSystem::Install(harness_.engine());
-        SessionFrontend::Install();
+        SessionFrontend::InstallWithModules(harness_.engine());
         Global::Instance().InitGlobalData();
         GameScene::GameType = protoPB::GTSolo;
         engine::Time::SetFixedDeltaTime(kFrame);
