@@ -1,4 +1,4 @@
-#include "frontend/SessionFrontend.h"
+#include "app/SessionFrontend.h"
 
 #include "data/Global.h"
 #include "engine/anim/AnimatorSystem.h"
@@ -18,24 +18,23 @@
 #include "frontend/items/InfoItem.h"
 #include "frontend/loading/Loading.h"
 #include "frontend/loading/LogoAnimeBehaviour.h"
-#include "frontend/lobby/Lobby.h"
-#include "frontend/lobby/LobbyUIEvent.h"
-#include "frontend/lobby/RoleInfoPanel.h"
-#include "frontend/lobby/RoomItem.h"
-#include "frontend/lobby/UICreateRoomPanel.h"
-#include "frontend/lobby/UIMallPanel.h"
-#include "frontend/shop/MallScene.h"
-#include "frontend/shop/MallTrigger.h"
-#include "frontend/shop/PropMakePanel.h"
-#include "frontend/shop/UINormalMall.h"
 #include "frontend/sound/SoundManager.h"
+#include "lobby/Lobby.h"
+#include "lobby/LobbyUIEvent.h"
+#include "lobby/RoleInfoPanel.h"
+#include "lobby/RoomItem.h"
+#include "lobby/UICreateRoomPanel.h"
+#include "lobby/UIMallPanel.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
 #include "net/InitScene.h"
 #include "net/Login.h"
 #include "net/Register.h"
 #include "net/RegisterEvent.h"
-#include "world/scene/MatchHooks.h"
+#include "shop/MallScene.h"
+#include "shop/MallTrigger.h"
+#include "shop/PropMakePanel.h"
+#include "shop/UINormalMall.h"
 #include "world/scene/MatchWorld.h"
 
 void SessionFrontend::Install() {
@@ -80,19 +79,6 @@ void SessionFrontend::Install() {
         if (SoundManager* manager = SoundManager::Instance()) manager->UIPlay(static_cast<ESound>(sound));
     };
     MatchWorld::RegisterTypes();
-    MatchHooks::Play = [](int sound, const engine::Vector3& pos) {
-        if (SoundManager* manager = SoundManager::Instance()) manager->Play(static_cast<ESound>(sound), pos);
-    };
-    MatchHooks::PlayByName = [](const std::string& sound, const engine::Vector3& pos) {
-        if (SoundManager* manager = SoundManager::Instance()) manager->Play(sound, pos);
-    };
-    MatchHooks::PlayBg = [] {
-        if (SoundManager* manager = SoundManager::Instance()) manager->PlayBg();
-    };
-    MatchHooks::LoadThroughLoading = [](const std::string& scene) {
-        Loading::NextSceneName = scene;
-        engine::SceneManager::LoadScene("Loading");
-    };
     ClientHooks::InitGlobalData = [] { Global::Instance().InitGlobalData(); };
     ClientHooks::InitRoleInfos = [](const protoPB::RoleData& role) {
         Global::Instance().InitRoleInfos(role);

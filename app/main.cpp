@@ -14,7 +14,7 @@
 #ifdef KORVANE_HAS_WINDOW
 #include "engine/backends/sdl/WindowRunner.h"
 #endif
-#include "frontend/SessionFrontend.h"
+#include "app/SessionFrontend.h"
 #include "net/LocalStorage.h"
 #include "net/Settings.h"
 #include "protocol/protoPB.pb.h"

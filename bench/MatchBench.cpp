@@ -9,7 +9,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/TestHarness.h"
 #include "engine/physics/BoxCollider.h"
-#include "frontend/SessionFrontend.h"
+#include "app/SessionFrontend.h"
 #include "net/Client.h"
 #include "world/actors/Role.h"
 #include "world/actors/Target.h"

@@ -1,4 +1,4 @@
-#include "frontend/lobby/BaseMall.h"
+#include "lobby/BaseMall.h"
 
 #include "data/Global.h"
 

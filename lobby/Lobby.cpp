@@ -1,4 +1,4 @@
-#include "frontend/lobby/Lobby.h"
+#include "lobby/Lobby.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -13,10 +13,10 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/loading/Loading.h"
-#include "frontend/lobby/RoleInfoPanel.h"
-#include "frontend/lobby/RoomItem.h"
-#include "frontend/lobby/UICreateRoomPanel.h"
-#include "frontend/lobby/UIMallPanel.h"
+#include "lobby/RoleInfoPanel.h"
+#include "lobby/RoomItem.h"
+#include "lobby/UICreateRoomPanel.h"
+#include "lobby/UIMallPanel.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/LocalStorage.h"

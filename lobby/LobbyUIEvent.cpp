@@ -1,8 +1,8 @@
-#include "frontend/lobby/LobbyUIEvent.h"
+#include "lobby/LobbyUIEvent.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "frontend/lobby/Lobby.h"
+#include "lobby/Lobby.h"
 
 void LobbyUIEvent::Start() {
     lobby = engine::GameObject::FindObjectOfType<Lobby>();

@@ -1,4 +1,4 @@
-#include "frontend/lobby/RoleInfoPanel.h"
+#include "lobby/RoleInfoPanel.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "frontend/lobby/RoomItem.h"
+#include "lobby/RoomItem.h"
 
 #include <fmt/format.h>
 
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Log.h"
-#include "frontend/lobby/Lobby.h"
+#include "lobby/Lobby.h"
 #include "frontend/sound/SoundManager.h"
 
 void RoomItem::Awake() {

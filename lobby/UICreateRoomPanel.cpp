@@ -1,4 +1,4 @@
-#include "frontend/lobby/UICreateRoomPanel.h"
+#include "lobby/UICreateRoomPanel.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "frontend/lobby/UIMallPanel.h"
+#include "lobby/UIMallPanel.h"
 
 #include "data/SpriteLoader.h"
 #include "engine/core/ComponentRegistry.h"

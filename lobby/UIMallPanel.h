@@ -8,7 +8,7 @@
 #include "engine/core/TemplateRef.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "frontend/lobby/BaseMall.h"
+#include "lobby/BaseMall.h"
 
 namespace engine {
 class Sprite;

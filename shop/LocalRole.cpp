@@ -1,4 +1,4 @@
-#include "frontend/shop/LocalRole.h"
+#include "shop/LocalRole.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "frontend/shop/MallScene.h"
+#include "shop/MallScene.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
-#include "frontend/hud/DirectionButton.h"
-#include "frontend/hud/GameMainUI.h"
+#include "world/hud/DirectionButton.h"
+#include "world/hud/GameMainUI.h"
 #include "frontend/loading/Loading.h"
-#include "frontend/shop/LocalRole.h"
-#include "frontend/shop/MallTrigger.h"
+#include "shop/LocalRole.h"
+#include "shop/MallTrigger.h"
 #include "world/camera/CameraFollower.h"
 
 void MallScene::Awake() {

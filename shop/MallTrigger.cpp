@@ -1,4 +1,4 @@
-#include "frontend/shop/MallTrigger.h"
+#include "shop/MallTrigger.h"
 
 #include <string>
 
@@ -8,8 +8,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Canvas.h"
-#include "frontend/shop/LocalRole.h"
-#include "frontend/shop/UIMallPanelBase.h"
+#include "shop/LocalRole.h"
+#include "shop/UIMallPanelBase.h"
 #include "protocol/EnumText.h"
 
 void MallTrigger::Start() {

@@ -1,4 +1,4 @@
-#include "frontend/shop/PropMakePanel.h"
+#include "shop/PropMakePanel.h"
 
 #include <algorithm>
 #include <string>
@@ -9,8 +9,8 @@
 #include "engine/platform/Log.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/items/InfoItem.h"
-#include "frontend/lobby/RoleInfoPanel.h"
-#include "frontend/shop/ShopText.h"
+#include "lobby/RoleInfoPanel.h"
+#include "shop/ShopText.h"
 #include "net/Client.h"
 #include "protocol/EnumText.h"
 

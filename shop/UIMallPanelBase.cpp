@@ -1,9 +1,9 @@
-#include "frontend/shop/UIMallPanelBase.h"
+#include "shop/UIMallPanelBase.h"
 
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "frontend/shop/MallTrigger.h"
+#include "shop/MallTrigger.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 

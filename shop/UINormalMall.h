@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "frontend/shop/UIMallPanelBase.h"
+#include "shop/UIMallPanelBase.h"
 #include "net/Package.h"
 
 class InfoItem;

@@ -18,7 +18,7 @@
 #include "engine/core/TestHarness.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiTestDriver.h"
-#include "frontend/SessionFrontend.h"
+#include "app/SessionFrontend.h"
 #include "net/ClientHooks.h"
 #include "net/Settings.h"
 

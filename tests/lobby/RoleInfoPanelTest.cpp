@@ -3,9 +3,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "frontend/items/InfoItem.h"
-#include "frontend/lobby/RoleInfoPanel.h"
+#include "lobby/RoleInfoPanel.h"
 #include "tests/frontend/FrontendTestSupport.h"
-#include "tests/frontend/lobby/LobbyTestSupport.h"
+#include "tests/lobby/LobbyTestSupport.h"
 
 using frontendtest::FrontendTest;
 

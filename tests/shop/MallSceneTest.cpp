@@ -1,15 +1,15 @@
 // The shop scene headless: the avatar, its walking, the zones and their panels.
-#include "frontend/shop/MallScene.h"
+#include "shop/MallScene.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "frontend/loading/Loading.h"
-#include "frontend/shop/LocalRole.h"
-#include "frontend/shop/PropMakePanel.h"
-#include "frontend/shop/UINormalMall.h"
-#include "tests/frontend/shop/ShopPanelSupport.h"
+#include "shop/LocalRole.h"
+#include "shop/PropMakePanel.h"
+#include "shop/UINormalMall.h"
+#include "tests/shop/ShopPanelSupport.h"
 #include "world/actors/Role.h"
 #include "world/camera/CameraFollower.h"
 

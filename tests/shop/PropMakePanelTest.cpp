@@ -1,8 +1,8 @@
 // The crafting panel against the stand-in: the limit the bag sets, the
 // confirmation applied to the profile, and the refusal.
-#include "frontend/shop/PropMakePanel.h"
+#include "shop/PropMakePanel.h"
 
-#include "tests/frontend/shop/ShopPanelSupport.h"
+#include "tests/shop/ShopPanelSupport.h"
 
 using namespace shoptest;
 

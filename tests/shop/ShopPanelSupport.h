@@ -9,9 +9,9 @@
 #include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/RedText.h"
 #include "frontend/items/InfoItem.h"
-#include "frontend/shop/MallTrigger.h"
-#include "frontend/shop/UIMallPanelBase.h"
-#include "tests/frontend/shop/ShopTestSupport.h"
+#include "shop/MallTrigger.h"
+#include "shop/UIMallPanelBase.h"
+#include "tests/shop/ShopTestSupport.h"
 
 namespace shoptest {
 

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "net/Client.h"
 #include "tests/frontend/FrontendTestSupport.h"
-#include "tests/frontend/shop/ShopFixtures.h"
+#include "tests/shop/ShopFixtures.h"
 #include "tools/standin/lib/StandinServer.h"
 
 namespace shoptest {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "net/BrindleNet.h"
-#include "tests/frontend/shop/ShopFixtures.h"
+#include "tests/shop/ShopFixtures.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/standin/lib/StandinAccountsFile.h"
 #include "tools/standin/lib/StandinServer.h"

@@ -1,9 +1,9 @@
 // The shop panel against the stand-in: choosing, the local checks, one
 // purchase per reply, and the confirmation applied to the profile.
-#include "frontend/shop/UINormalMall.h"
+#include "shop/UINormalMall.h"
 
-#include "frontend/shop/ShopText.h"
-#include "tests/frontend/shop/ShopPanelSupport.h"
+#include "shop/ShopText.h"
+#include "tests/shop/ShopPanelSupport.h"
 
 using namespace shoptest;
 

@@ -43,7 +43,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiModule.h"
-#include "frontend/SessionFrontend.h"
+#include "app/SessionFrontend.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Renderer.h"
-#include "frontend/hud/RoleTop.h"
+#include "world/hud/RoleTop.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OperationComponent.h"

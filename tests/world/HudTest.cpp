@@ -6,8 +6,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "frontend/hud/DirectionButton.h"
-#include "frontend/hud/RoleTop.h"
+#include "world/hud/DirectionButton.h"
+#include "world/hud/RoleTop.h"
 #include "tests/world/MatchTestSupport.h"
 
 using namespace matchtest;

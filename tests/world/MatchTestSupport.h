@@ -5,18 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SessionFrontend.h"
 #include "data/Global.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TestHarness.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "frontend/SessionFrontend.h"
 #include "net/Client.h"
 #include "net/ClientHooks.h"
 #include "net/Settings.h"
 #include "world/actors/Role.h"
 #include "world/scene/GameScene.h"
-#include "world/scene/MatchHooks.h"
 
 namespace matchtest {
 
@@ -72,7 +71,6 @@ class MatchTest : public testing::Test {
     }
     ~MatchTest() override {
         ClientHooks::Reset();
-        MatchHooks::Reset();
         GameScene::GameType = protoPB::GTNone;
     }
 

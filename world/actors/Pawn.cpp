@@ -10,14 +10,14 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
-#include "frontend/hud/RoleTop.h"
-#include "frontend/hud/SharderHelper.h"
 #include "frontend/sound/ESound.h"
+#include "frontend/sound/SoundManager.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/effects/EffectPlay.h"
+#include "world/hud/RoleTop.h"
+#include "world/hud/SharderHelper.h"
 #include "world/scene/GameScene.h"
-#include "world/scene/MatchHooks.h"
 
 void Pawn::Init(GameScene& gs, protoPB::EPawnType type, float /*maxSpeed*/, const engine::Vector3& initPos) {
     TargetInit();
@@ -71,7 +71,7 @@ void Pawn::BeAttacked(std::int32_t val) {
     passTime = 0;
     CancelInvoke(kFlashTimer);
     InvokeRepeating(kFlashTimer, 0.0f, 0.1f, [this] { FlashOutline(); });
-    if (MatchHooks::Play) MatchHooks::Play(static_cast<int>(ESound::Bleed), p);
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(ESound::Bleed, p);
     // Negated wide: the size of a hit of INT_MIN does not fit an int.
     const std::int64_t size = val < 0 ? -std::int64_t{val} : std::int64_t{val};
     const auto damage =
@@ -104,7 +104,7 @@ void Pawn::Heal(std::int32_t val) {
             EffectPlay::PlayAndExpire(*effect);
         }
     }
-    if (MatchHooks::Play) MatchHooks::Play(static_cast<int>(ESound::Heal), p);
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(ESound::Heal, p);
 }
 
 void Pawn::BeDelayAttackDone(protoPB::EPropType pType) {

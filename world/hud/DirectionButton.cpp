@@ -1,4 +1,4 @@
-#include "frontend/hud/DirectionButton.h"
+#include "world/hud/DirectionButton.h"
 
 #include <cmath>
 

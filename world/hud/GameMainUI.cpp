@@ -1,8 +1,8 @@
-#include "frontend/hud/GameMainUI.h"
+#include "world/hud/GameMainUI.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Log.h"
-#include "frontend/hud/DirectionButton.h"
+#include "world/hud/DirectionButton.h"
 #include "world/props/BagItem.h"
 
 void GameMainUI::RegisterMoveCallBack(std::function<void(EDirection)> fn) {

@@ -1,4 +1,4 @@
-#include "frontend/hud/RoleTop.h"
+#include "world/hud/RoleTop.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "frontend/hud/SharderHelper.h"
+#include "world/hud/SharderHelper.h"
 
 #include "engine/render/Material.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Global.h"
 #include "engine/core/Transform.h"
-#include "frontend/hud/GameMainUI.h"
+#include "world/hud/GameMainUI.h"
 #include "net/Client.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"

@@ -5,18 +5,20 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
-#include "frontend/hud/GameMainUI.h"
+#include "frontend/loading/Loading.h"
+#include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/Package.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
 #include "world/camera/CameraFollower.h"
+#include "world/hud/GameMainUI.h"
 #include "world/props/BagComponent.h"
 #include "world/props/MapPropComp.h"
-#include "world/scene/MatchHooks.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ void GameScene::Start() {
         }
     }
     RequestMapInfo();
-    if (MatchHooks::PlayBg) MatchHooks::PlayBg();
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->PlayBg();
 }
 
 void GameScene::OnDestroy() {
@@ -299,7 +301,8 @@ engine::Routine GameScene::DelayGhostDeadEffect(protoPB::GEGuardianGhostDead ggd
 }
 
 void GameScene::LoadLobbyScene() {
-    if (MatchHooks::LoadThroughLoading) MatchHooks::LoadThroughLoading("Lobby");
+    Loading::NextSceneName = "Lobby";
+    engine::SceneManager::LoadScene("Loading");
 }
 
 void GameScene::RegisterType() {

@@ -1,9 +1,9 @@
 #include "world/scene/MatchWorld.h"
 
 #include "engine/anim/StateMachineBehaviourRegistry.h"
-#include "frontend/hud/DirectionButton.h"
-#include "frontend/hud/GameMainUI.h"
-#include "frontend/hud/RoleTop.h"
+#include "world/hud/DirectionButton.h"
+#include "world/hud/GameMainUI.h"
+#include "world/hud/RoleTop.h"
 #include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OpBehaviour.h"
 #include "world/actors/Role.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/platform/LogCapture.h"
 #include "frontend/boxes/MsgBoxManager.h"
-#include "tests/frontend/shop/ShopTestSupport.h"
+#include "tests/shop/ShopTestSupport.h"
 
 using namespace std::chrono_literals;
 
