@@ -108,6 +108,22 @@ TEST_F(LocalMoveTest, AWallStopsTheRoleWithOneReportAndTheFirstFreeStepReportsAt
     EXPECT_LT(reports[0].x(), 146.0f);
 }
 
+TEST_F(LocalMoveTest, ALongFrameEndsAtTheWallAndNothingBeyondItIsWalkedOrReported) {
+    // 5.1 from the east wall's inner face (x = 150): one 0.22 s frame would carry it 11.
+    Role& me = Enter(144.9f, 0.0f);
+    Step();
+    MoveReports();
+    me.Move(EDirection::Right);
+    harness_.Step(0.22f);
+    EXPECT_GT(Pos(me).x, 144.9f);
+    EXPECT_LE(Pos(me).x, 150.0f);
+    Step(20);
+    EXPECT_LE(Pos(me).x, 150.0f);
+    const auto reports = MoveReports();
+    EXPECT_FALSE(reports.empty());
+    for (const auto& r : reports) EXPECT_LE(r.x(), 150.0f);
+}
+
 TEST_F(LocalMoveTest, AFrozenRoleTurnsButNeitherWalksNorReportsADeadOneWalks) {
     Role& me = Enter();
     Step();
@@ -218,6 +234,20 @@ TEST_F(RemoteMoveTest, DeadReckoningStopsAtWallsAndForAFrozenRole) {
     Step(60);
     EXPECT_GE(Pos(bob).x, 144.0f);
     EXPECT_LE(Pos(bob).x, 146.0f);
+}
+
+TEST_F(RemoteMoveTest, ALongFrameOfDeadReckoningEndsAtTheWall) {
+    Role& bob = Enter();
+    Put(bob, 140, 0);
+    Echo(EDirection::Right, 140, 0);
+    Step(3);
+    ASSERT_TRUE(bob.GetMoveComp()->Smooth().bSmoothMove);
+    Put(bob, 144.9f, 0);
+    harness_.Step(0.22f);
+    EXPECT_GT(Pos(bob).x, 144.9f);
+    EXPECT_LE(Pos(bob).x, 150.0f);
+    Step(20);
+    EXPECT_LE(Pos(bob).x, 150.0f);
 }
 
 TEST_F(RemoteMoveTest, EchoAndEffectPointsThatAreNotNumbersAreDroppedAndWallsStillStopTheRole) {

@@ -13,11 +13,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
-#include "world/hud/GameMainUI.h"
-#include "world/hud/RoleTop.h"
 #include "net/Client.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
+#include "world/hud/GameMainUI.h"
+#include "world/hud/RoleTop.h"
 #include "world/movement/MoveComponent.h"
 #include "world/props/BagComponent.h"
 #include "world/props/HandPropManager.h"
@@ -121,8 +121,12 @@ bool Role::ForwardBoxRayCast(engine::RaycastHit& hit, const char* layer) const {
 }
 
 bool Role::RayCastCheckCollide() const {
+    return WallDistance() < checkCollideLength;
+}
+
+float Role::WallDistance() const {
     engine::RaycastHit hit;
-    return ForwardBoxRayCast(hit, "Static") && hit.distance < checkCollideLength;
+    return ForwardBoxRayCast(hit, "Static") ? hit.distance : engine::PhysicsWorld::kUnlimited;
 }
 
 void Role::DoTriggerEffect(const protoPB::EffectRes& res) {

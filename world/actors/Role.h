@@ -41,6 +41,8 @@ class Role : public Pawn, public IBeEffect {
     void UseProp(protoPB::EPropType type);
     bool ForwardBoxRayCast(engine::RaycastHit& hit, const char* layer) const;
     bool RayCastCheckCollide() const;
+    // How far the forward cast travels before a "Static" obstacle; infinite when none is ahead.
+    float WallDistance() const;
 
     // The direction pad.
     void Move(EDirection drt);

@@ -1,5 +1,6 @@
 #include "world/movement/MoveComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/Global.h"
@@ -17,6 +18,12 @@ namespace {
 bool CanWalk(const Role& role) {
     const protoPB::ERoleActive s = role.ActiveState().GetState();
     return s == protoPB::Normal || s == protoPB::Dead;
+}
+
+// A long frame's step ends at the wall the cast saw: one beyond it would
+// start the next cast inside the wall, which then sees nothing.
+float StepBeforeWall(float step, float wall) {
+    return std::min(step, wall);
 }
 
 }  // namespace
@@ -71,7 +78,8 @@ void MoveComponent::LocalRoleUpdatePositionByDirection() {
             anime->SetState(ERoleAnimeState::Move);
         }
         bFirstStop = true;
-        if (r->RayCastCheckCollide()) {
+        const float wall = r->WallDistance();
+        if (wall < Role::checkCollideLength) {
             if (bFirstCollide) {
                 SendMoveData(direction);
                 bFirstCollide = false;
@@ -79,7 +87,7 @@ void MoveComponent::LocalRoleUpdatePositionByDirection() {
             return;
         }
         bFirstCollide = true;
-        transform().SetPosition(MoveResByDirection(direction, speed * dt));
+        transform().SetPosition(MoveResByDirection(direction, StepBeforeWall(speed * dt, wall)));
         if (direction != lastDirection) {
             lastDirection = direction;
         } else if (moveRatePassed < moveSyncRate) {
@@ -182,14 +190,15 @@ void MoveComponent::Update() {
         transform().SetPosition(p);
         return;
     }
-    if (r->RayCastCheckCollide()) return;
+    const float wall = r->WallDistance();
+    if (wall < Role::checkCollideLength) return;
     if (!CanWalk(*r)) {
         smoothMoveData.bSmoothMove = false;
         smoothMoveData.IsNewData = false;
         if (RoleState* anime = r->AnimeState()) anime->SetState(ERoleAnimeState::Idle);
         return;
     }
-    transform().SetPosition(MoveResByDirection(smoothMoveData.moveData.drt, step));
+    transform().SetPosition(MoveResByDirection(smoothMoveData.moveData.drt, StepBeforeWall(step, wall)));
 }
 
 engine::Routine MoveComponent::SmoothMove(const MoveDataStruct* live, std::shared_ptr<MoveDataStruct> owned) {
