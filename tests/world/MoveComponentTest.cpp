@@ -217,6 +217,28 @@ TEST_F(RemoteMoveTest, AStopGlidesToThePointInAFifthOfASecondKeepingTheFacing) {
     EXPECT_NEAR(Pos(bob).x, 20.0f, 1e-4);
 }
 
+TEST_F(RemoteMoveTest, AWalkEchoWithoutASpeedStopsAtTheEchoedPoint) {
+    for (float speed : {0.0f, -50.0f}) {
+        SCOPED_TRACE(speed);
+        Role& bob = Enter();
+        engine::LogCapture log;
+        Deliver(protoPB::ReqOperate, Bytes(MoveEcho(2, EDirection::Right, 40, 20, speed)));
+        Step(15);
+        EXPECT_FALSE(bob.GetMoveComp()->Smooth().bSmoothMove);
+        EXPECT_FALSE(bob.GetMoveComp()->Smooth().NeedNewStartPos);
+        EXPECT_NEAR(Pos(bob).x, 40.0f, 1e-4);
+        EXPECT_NEAR(Pos(bob).z, 20.0f, 1e-4);
+        EXPECT_FALSE(bob.AnimeState()->IsMoving());
+        EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "taken as a stop"));
+        // The next echo with a speed walks as usual.
+        Echo(EDirection::Up, 40, 20);
+        Step(10);
+        EXPECT_GT(Pos(bob).z, 25.0f);
+        harness_.LoadScene("Lobby");
+        harness_.Step(kFrame);
+    }
+}
+
 TEST_F(RemoteMoveTest, DeadReckoningStopsAtWallsAndForAFrozenRole) {
     Role& bob = Enter();
     Echo(EDirection::Right, 0, 0);

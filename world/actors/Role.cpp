@@ -162,7 +162,13 @@ void Role::ProxyMove(const protoPB::OpMove& moveData) {
                              gameObject().name());
         return;
     }
-    const EDirection drt = ToDirection(moveData.direction());
+    EDirection drt = ToDirection(moveData.direction());
+    // A walk that never advances would leave its catch-up running for good.
+    if (drt != EDirection::Stop && moveData.speed() <= 0.0f) {
+        engine::Log::Warning("move echo with speed " + std::to_string(moveData.speed()) + " for " +
+                             gameObject().name() + " taken as a stop");
+        drt = EDirection::Stop;
+    }
     if (drt == EDirection::Stop && animeState) animeState->SetState(ERoleAnimeState::Idle);
     if (auto* move = moveComponent.Get())
         move->PushProxyMoveAction(drt, moveData.speed(), moveData.x(), moveData.y());
