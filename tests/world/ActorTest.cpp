@@ -2,12 +2,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Renderer.h"
-#include "world/hud/RoleTop.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/actors/Target.h"
+#include "world/hud/RoleTop.h"
 #include "world/props/BagComponent.h"
 #include "world/props/HandPropManager.h"
 #include "world/props/HandPropSword.h"
@@ -161,6 +161,39 @@ TEST_F(ActorTest, ADeadRoleBecomesAGhostWithItsBarAtZeroAndReliveRestoresPlaceAn
     EXPECT_FLOAT_EQ(Pos(me).x, 40.0f);
     EXPECT_FLOAT_EQ(Pos(me).z, 50.0f);
     EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), 60);
+}
+
+TEST_F(ActorTest, ASecondDeathWhileDeadChangesNothingAndEveryDeathShowsOneGhost) {
+    const auto ghosts = [](const Role& r) {
+        int shown = 0;
+        int all = 0;
+        for (int i = 0; i < r.transform().childCount(); ++i) {
+            const engine::GameObject& child = r.transform().GetChild(i)->gameObject();
+            if (child.name() != "ghost") continue;
+            ++all;
+            if (child.activeSelf()) ++shown;
+        }
+        return std::pair{shown, all};
+    };
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 30, 0)});
+    me.Dead();
+    me.Dead();
+    EXPECT_EQ(ghosts(me), std::pair(1, 1));
+    me.Relive(0, 0, 60);
+    me.Dead();
+    EXPECT_EQ(ghosts(me), std::pair(1, 1));
+    EXPECT_EQ(me.ActiveState().GetState(), protoPB::Dead);
+    EXPECT_EQ(me.GetRoleTopComp()->CurrentBlood(), 0);
+    // Made dead by an effect entry first, the death event still buries it.
+    Role* bob = engine::GameObject::FindObjectOfType<GameScene>()->GetOtherRole(2);
+    ASSERT_NE(bob, nullptr);
+    protoPB::EffectRes res;
+    res.set_state(protoPB::Dead);
+    res.set_x(0);
+    res.set_y(0);
+    bob->DoTriggerEffect(res);
+    bob->Dead();
+    EXPECT_EQ(ghosts(*bob), std::pair(1, 1));
 }
 
 TEST_F(ActorTest, AHitFlashesSixTimesFromTheRunningColourAndEndsBlack) {

@@ -58,13 +58,18 @@ std::int32_t Role::GetCurLevelMaxBlood() const {
 }
 
 void Role::Dead() {
+    // A second death event while dead would bury a second ghost.
+    if (ghost && activeState.GetState() == protoPB::Dead) return;
     for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i)->gameObject().SetActive(false);
     if (auto* top = roleTop.Get()) top->SetBlood(0);
     if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
-    if (auto ghost = Global::Instance().SceneParam.GhostPrefab) {
-        if (auto* g = engine::Object::Instantiate(*ghost, &transform())) {
+    if (auto* earlier = ghost.Get()) {
+        earlier->SetActive(true);  // a death after a revival shows the ghost it left
+    } else if (auto tmpl = Global::Instance().SceneParam.GhostPrefab) {
+        if (auto* g = engine::Object::Instantiate(*tmpl, &transform())) {
             g->transform().SetLocalPosition(engine::Vector3(0.0f));
             g->transform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+            ghost = g;
         }
     }
     activeState.SetState(protoPB::Dead);

@@ -10,8 +10,9 @@
 #include "world/movement/EDirection.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 class BagComponent;
 class HandPropManager;
 class MoveComponent;
@@ -74,4 +75,5 @@ class Role : public Pawn, public IBeEffect {
     std::unique_ptr<BagComponent> bagComponent;
     RoleActiveState activeState;
     std::unique_ptr<HandPropManager> handPropMnger;
+    engine::Handle<engine::GameObject> ghost;
 };
