@@ -307,6 +307,27 @@ TEST_F(ClipTest, AnAttackCutShortByAnOperateHidesTheTrailAndCarriesOutTheWaiting
     EXPECT_EQ(InHand(me), "longsword");
 }
 
+TEST_F(ClipTest, AChoiceMadeAtOnceDropsTheSwapStillWaitingSoItNeverComesBack) {
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+    HandPropManager& hand = *me.HandPropMng();
+    Step();
+    me.AnimeState()->SetState(ERoleAnimeState::Attack);
+    Step(3);
+    me.OpComp()->ShowPropInHand(protoPB::LongSword);  // waits for the clip
+    me.PlayOperateAnime();                            // no longer an attack: the next choice is at once
+    me.OpComp()->ShowPropInHand(protoPB::FireBrand);
+    EXPECT_EQ(InHand(me), "firebrand");
+    harness_.StepSeconds(1.0f, kFrame);
+    EXPECT_EQ(InHand(me), "firebrand");
+    // The next attack empties the hand at its end, with nothing waiting to take its place.
+    me.AnimeState()->SetState(ERoleAnimeState::Attack);
+    Step(3);
+    hand.ClearCurrentHandProp();
+    EXPECT_EQ(InHand(me), "firebrand");
+    harness_.StepSeconds(1.0f, kFrame);
+    EXPECT_EQ(InHand(me), "");
+}
+
 TEST_F(ClipTest, TheLocalPlayersOwnMoveAndStateEchoesChangeNothing) {
     Role& me = Enter();
     const engine::Vector3 before = Pos(me);

@@ -22,6 +22,9 @@ void HandPropManager::SetHandProp(TemplatePtr tmpl) {
         nextHandPropPrefab = std::move(tmpl);
         return;
     }
+    // This choice replaces a swap still waiting for an attack clip that ended without it.
+    nextHandPropPrefab = nullptr;
+    signDeleteProp = nullptr;
     if (auto* current = currentHandProp.Get()) engine::Object::Destroy(*current);
     currentHandProp = nullptr;
     CreateHandProp(tmpl);
