@@ -6,9 +6,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "tests/world/MatchTestSupport.h"
 #include "world/hud/DirectionButton.h"
 #include "world/hud/RoleTop.h"
-#include "tests/world/MatchTestSupport.h"
 
 using namespace matchtest;
 
@@ -88,6 +88,21 @@ TEST_F(RoleTopTest, BloodStaysWithinZeroAndTheMaximumAndOnlyTheLocalBarWritesThe
     EXPECT_EQ(bobs.CurrentBlood(), 20);
     hub.GetOtherRole(2)->Heal(-5);
     EXPECT_EQ(bobs.CurrentBlood(), 20);
+}
+
+TEST_F(RoleTopTest, TheLocalRoleWritesTheProfileFromItsFirstBloodAPawnWithItsIdNever) {
+    Global::Instance().InitRoleInfos(Profile(80));
+    EnterMatch("GameScene", 1);
+    MapReply({RoleRecord(1, "ann", 0, 0, 55)});
+    EXPECT_EQ(Global::Instance().RoleInfo->Blood(), 55);
+    engine::GameObject& body = engine::GameObject::Create("pawn-1");
+    Pawn& pawn = body.AddComponent<Pawn>();
+    pawn.TargetID = 1;
+    RoleTop& bar = engine::GameObject::Create("bar").AddComponent<RoleTop>();
+    bar.Init(pawn, pawn.GetRoleSize());
+    bar.SetBlood(33);
+    EXPECT_EQ(bar.CurrentBlood(), 33);
+    EXPECT_EQ(Global::Instance().RoleInfo->Blood(), 55);
 }
 
 TEST_F(RoleTopTest, HealsAndHitsAtTheEndsOfTheIntRangeStayWithinTheBar) {

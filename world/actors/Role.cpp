@@ -35,11 +35,12 @@ void Role::Init(GameScene& gs, const protoPB::RoleInfoInRoom& info) {
     Level = info.level();
     TargetID = info.idinroom();
     idInRoom = info.idinroom();
+    // Known before the bar is made: the local role's bar writes its first blood into the profile.
+    const Client* client = Client::GetInstance();
+    isLocalRole = client != nullptr && client->IsLocalRole(info.idinroom());
     Pawn::Init(gs, protoPB::PTPlayer, static_cast<float>(info.speed()),
                engine::Vector3(info.x(), 0.0f, info.y()));
     if (auto* top = roleTop.Get()) top->SetBlood(info.curblood());
-    const Client* client = Client::GetInstance();
-    isLocalRole = client != nullptr && client->IsLocalRole(info.idinroom());
     raycastOrginFront = transform().Find("raycastOrginFront");
     raycastOrginBack = transform().Find("raycastOrginBack");
     if (!raycastOrginFront || !raycastOrginBack)

@@ -11,8 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "net/Client.h"
-#include "world/actors/Pawn.h"
+#include "world/actors/Role.h"
 
 void RoleTop::Init(Pawn& r, const engine::Vector3& roleExtends) {
     PlaceAt(initPos);
@@ -80,8 +79,9 @@ void RoleTop::RefreshBloodUI() {
                                     : (currentBlood > 0 ? 1.0f : 0.0f);
         bar->SetValue(ratio);
     }
-    const Client* client = Client::GetInstance();
-    if (pawn != nullptr && client != nullptr && client->IsLocalRole(pawn->PawnId())) {
+    // By the role, not the id: a computer-driven pawn may carry the local player's id.
+    const auto* role = dynamic_cast<const Role*>(pawn);
+    if (role != nullptr && role->IsLocalRole()) {
         if (const auto& info = Global::Instance().RoleInfo) info->SetBlood(currentBlood);
     }
 }
