@@ -118,6 +118,27 @@ TEST_F(ActorTest, TakingOutMoreThanHeldRemovesTheEntrySoALaterPickUpCounts) {
     EXPECT_EQ(bag.Find(protoPB::Sword), nullptr);
 }
 
+TEST_F(ActorTest, APropUsedDownToExactlyZeroLeavesTheBagTheProfileAndTheHand) {
+    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+    BagComponent& bag = *me.BagComp();
+    const auto& profile = *Global::Instance().RoleInfo;
+    bag.TakeOut(protoPB::ZhiXueCao, 1);
+    ASSERT_TRUE(bag.HasProp(protoPB::ZhiXueCao));
+    EXPECT_EQ(bag.Find(protoPB::ZhiXueCao)->Count, 1);
+    const protoPB::PropItem* kept = profile.Props().Find(protoPB::ZhiXueCao);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->count(), 1);
+    EXPECT_EQ(InHand(me), "sword");
+    bag.TakeOut(protoPB::ZhiXueCao, 1);
+    EXPECT_FALSE(bag.HasProp(protoPB::ZhiXueCao));
+    EXPECT_EQ(bag.Find(protoPB::ZhiXueCao), nullptr);
+    EXPECT_EQ(profile.Props().Find(protoPB::ZhiXueCao), nullptr);
+    EXPECT_EQ(InHand(me), "");  // the last of any prop empties the hand
+    Sent(protoPB::ReqOperate);
+    me.UseProp(protoPB::ZhiXueCao);
+    EXPECT_TRUE(Sent(protoPB::ReqOperate).empty());
+}
+
 TEST_F(ActorTest, UsingAPropSendsOnlyWhenAliveAndHeldWithTargetMinusOneWithoutAPick) {
     Role& me = Enter();
     Sent(protoPB::ReqOperate);
