@@ -7,6 +7,9 @@
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/actors/Target.h"
+#include "world/hud/GameMainUI.h"
+#include "world/hud/Prop2dItem.h"
+#include "world/hud/PropScrollView.h"
 #include "world/hud/RoleTop.h"
 #include "world/props/BagComponent.h"
 #include "world/props/HandPropManager.h"
@@ -118,11 +121,19 @@ TEST_F(ActorTest, TakingOutMoreThanHeldRemovesTheEntrySoALaterPickUpCounts) {
     EXPECT_EQ(bag.Find(protoPB::Sword), nullptr);
 }
 
-TEST_F(ActorTest, APropUsedDownToExactlyZeroLeavesTheBagTheProfileAndTheHand) {
+TEST_F(ActorTest, APropUsedDownToExactlyZeroLeavesTheBagTheProfileThePropBarAndTheHand) {
     Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
     BagComponent& bag = *me.BagComp();
     const auto& profile = *Global::Instance().RoleInfo;
+    GameMainUI* hud = me.MainScene()->MainSceneUI();
+    ASSERT_NE(hud, nullptr);
+    PropScrollView* bar = hud->propView.Get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->Cell(protoPB::ZhiXueCao), nullptr);
     bag.TakeOut(protoPB::ZhiXueCao, 1);
+    const Prop2dItem* cell = bar->Cell(protoPB::ZhiXueCao);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->count, 1);
     ASSERT_TRUE(bag.HasProp(protoPB::ZhiXueCao));
     EXPECT_EQ(bag.Find(protoPB::ZhiXueCao)->Count, 1);
     const protoPB::PropItem* kept = profile.Props().Find(protoPB::ZhiXueCao);
@@ -133,6 +144,7 @@ TEST_F(ActorTest, APropUsedDownToExactlyZeroLeavesTheBagTheProfileAndTheHand) {
     EXPECT_FALSE(bag.HasProp(protoPB::ZhiXueCao));
     EXPECT_EQ(bag.Find(protoPB::ZhiXueCao), nullptr);
     EXPECT_EQ(profile.Props().Find(protoPB::ZhiXueCao), nullptr);
+    EXPECT_EQ(bar->Cell(protoPB::ZhiXueCao), nullptr);
     EXPECT_EQ(InHand(me), "");  // the last of any prop empties the hand
     Sent(protoPB::ReqOperate);
     me.UseProp(protoPB::ZhiXueCao);
