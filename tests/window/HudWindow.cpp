@@ -163,7 +163,8 @@ class HudDriver final : public engine::Component {
             case 3:
                 if (frames_ == 5)
                     Next([this] {
-                        const auto* sel = Column()->SelectedItem();
+                        const UIUsePropView* column = Column();
+                        const auto* sel = column != nullptr ? column->SelectedItem() : nullptr;
                         Check(sel != nullptr && sel->propType == protoPB::ZhiXueCao,
                               "the drag selected the second prop");
                         const engine::GameObject* op = engine::GameObject::Find("MainUI/OperateBtn");
@@ -173,8 +174,9 @@ class HudDriver final : public engine::Component {
             case 4:  // the operate cool-down half way, the mission box down: the HUD's picture
                 if (frames_ == 25)
                     Next([this] {
-                        Check(Hud()->OpCdComp() != nullptr && Hud()->OpCdComp()->Counting(),
-                              "the operate button cools down");
+                        const GameMainUI* hud = Hud();
+                        const CDComponent* cd = hud != nullptr ? hud->OpCdComp() : nullptr;
+                        Check(cd != nullptr && cd->Counting(), "the operate button cools down");
                         Shot("hud.png");
                     });
                 break;
@@ -205,7 +207,10 @@ class HudDriver final : public engine::Component {
         GameScene* hub = engine::GameObject::FindObjectOfType<GameScene>();
         return hub != nullptr ? hub->MainSceneUI() : nullptr;
     }
-    static UIUsePropView* Column() { return Hud() != nullptr ? Hud()->usePropView.Get() : nullptr; }
+    static UIUsePropView* Column() {
+        GameMainUI* hud = Hud();
+        return hud != nullptr ? hud->usePropView.Get() : nullptr;
+    }
     void MapReply() {
         protoPB::MapInfoResponse map;
         *map.add_roleinfolist() = Record(1, "hero", 0, 0);
