@@ -9,8 +9,11 @@
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/camera/CameraFollower.h"
+#include "world/effects/ParticleEffect.h"
+#include "world/props/GameStartComp.h"
 #include "world/props/HandProp.h"
 #include "world/props/HandPropSword.h"
+#include "world/props/Prop.h"
 #include "world/scene/GameScene.h"
 
 void MatchWorld::RegisterTypes() {
@@ -20,6 +23,9 @@ void MatchWorld::RegisterTypes() {
     CameraFollower::RegisterType();
     HandProp::RegisterType();
     HandPropSword::RegisterType();
+    Prop::RegisterTypes();
+    ParticleEffect::RegisterTypes();
+    GameStartComp::RegisterType();
     RoleTop::RegisterType();
     DirectionButton::RegisterType();
     GameMainUI::RegisterType();
