@@ -14,7 +14,7 @@
 #include "frontend/sound/SoundManager.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
-#include "world/effects/EffectPlay.h"
+#include "world/effects/ParticleEffect.h"
 #include "world/hud/RoleTop.h"
 #include "world/hud/SharderHelper.h"
 #include "world/scene/GameScene.h"
@@ -52,7 +52,7 @@ void Pawn::Dead() {
                 const engine::Vector3 p = transform().position();
                 if (auto* effect = engine::Object::Instantiate(*tmpl, engine::Vector3(p.x, Height(), p.z),
                                                                tmpl->root().rotation)) {
-                    EffectPlay::PlayAndExpire(*effect);
+                    ParticleEffect::PlayOn(*effect, this, MainScene());
                 }
             }
         }
@@ -65,7 +65,7 @@ void Pawn::BeAttacked(std::int32_t val) {
     if (auto tmpl = beAttackedEffect.Get()) {
         if (auto* hit = engine::Object::Instantiate(*tmpl, engine::Vector3(p.x, roleSize.y * 0.5f, p.z),
                                                     tmpl->root().rotation)) {
-            EffectPlay::PlayAndExpire(*hit);
+            ParticleEffect::PlayOn(*hit, this, MainScene());
         }
     }
     passTime = 0;
@@ -101,7 +101,7 @@ void Pawn::Heal(std::int32_t val) {
         if (auto* effect = engine::Object::InstantiateAt(*tmpl, &transform(),
                                                          engine::Vector3(p.x, Height() * 0.5f, p.z))) {
             effect->transform().SetRotation(engine::Quaternion(1, 0, 0, 0));
-            EffectPlay::PlayAndExpire(*effect);
+            ParticleEffect::PlayOn(*effect, this, MainScene());
         }
     }
     if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(ESound::Heal, p);
