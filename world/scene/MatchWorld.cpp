@@ -1,15 +1,14 @@
 #include "world/scene/MatchWorld.h"
 
 #include "engine/anim/StateMachineBehaviourRegistry.h"
-#include "world/hud/DirectionButton.h"
-#include "world/hud/GameMainUI.h"
-#include "world/hud/RoleTop.h"
 #include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OpBehaviour.h"
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/camera/CameraFollower.h"
 #include "world/effects/ParticleEffect.h"
+#include "world/hud/HudTypes.h"
+#include "world/hud/RoleTop.h"
 #include "world/props/GameStartComp.h"
 #include "world/props/HandProp.h"
 #include "world/props/HandPropSword.h"
@@ -27,8 +26,7 @@ void MatchWorld::RegisterTypes() {
     ParticleEffect::RegisterTypes();
     GameStartComp::RegisterType();
     RoleTop::RegisterType();
-    DirectionButton::RegisterType();
-    GameMainUI::RegisterType();
+    HudTypes::Register();
     engine::StateMachineBehaviourRegistry::Register<OpBehaviour>("OpBehaviour");
     engine::StateMachineBehaviourRegistry::Register<AttackBeHaviour>(
         "AttackBeHaviour", [](engine::BehaviourFieldBinder<AttackBeHaviour>& b) {
