@@ -25,7 +25,8 @@ void Pawn::Init(GameScene& gs, protoPB::EPawnType type, float /*maxSpeed*/, cons
     pawnType = type;
     roleSize = engine::Vector3(10.0f, 16.0f, 10.0f);
     transform().SetPosition(initPos);
-    // Prop effects and the buffer holder join here when they are built.
+    propEffectComp = std::make_unique<PropEffectComponent>(&gs, *this);
+    bufferComp = std::make_unique<BufferComponent>(*this);
     operationComponent = &gameObject().AddComponent<OperationComponent>();
     operationComponent->Init(*this);
     if (auto tmpl = roleTopPrefab.Get()) {
@@ -119,7 +120,7 @@ void Pawn::BeDelayAttackDone(protoPB::EPropType pType) {
     } else {
         BeAttacked(v);
     }
-    // The lasting effect's removal joins here with the prop-effect handler.
+    if (propEffectComp) propEffectComp->RemoveEffectAnime(pType);
 }
 
 void Pawn::Destroy() {
