@@ -1,0 +1,91 @@
+#include <set>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/LogCapture.h"
+#include "tests/world/MatchTestSupport.h"
+#include "world/effects/ParticleEffect.h"
+#include "world/props/Prop.h"
+#include "world/props/PropMaterial.h"
+
+using namespace matchtest;
+
+namespace {
+
+class ShippedTemplatesTest : public MatchTest {};
+
+// Every prop the table names lies on the map as its own kind, with its own look.
+TEST_F(ShippedTemplatesTest, EveryPropTemplateIsAPropOfItsTypeWithACollider) {
+    EnterMatch();
+    engine::LogCapture log;
+    for (const auto& [type, record] : Global::Instance().PropCfg.AllProps()) {
+        if (record->prefabname().empty()) continue;
+        const auto tmpl = Global::Instance().GetPropPrefab(type);
+        ASSERT_NE(tmpl, nullptr) << record->prefabname();
+        engine::GameObject* copy = engine::Object::Instantiate(*tmpl);
+        ASSERT_NE(copy, nullptr) << record->prefabname();
+        const Prop* prop = copy->GetComponent<Prop>();
+        ASSERT_NE(prop, nullptr) << record->prefabname();
+        EXPECT_EQ(prop->PropType, type) << record->prefabname();
+        EXPECT_EQ(prop->TargetType, protoPB::Prop) << record->prefabname();
+        EXPECT_GE(prop->Count, 1) << record->prefabname();
+        EXPECT_NE(copy->GetComponent<engine::BoxCollider>(), nullptr) << record->prefabname();
+        EXPECT_GT(copy->transform().childCount(), 0) << record->prefabname();
+        engine::Object::DestroyImmediate(*copy);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ShippedTemplatesTest, EveryMaterialTemplateIsAMaterialOfItsType) {
+    EnterMatch();
+    engine::LogCapture log;
+    for (int m = protoPB::YellowPaper; m <= protoPB::Wood; ++m) {
+        const auto type = static_cast<protoPB::EPropMaterial>(m);
+        const auto tmpl = Global::Instance().PropMaterialData.GetPrefab(type);
+        ASSERT_NE(tmpl, nullptr) << m;
+        engine::GameObject* copy = engine::Object::Instantiate(*tmpl);
+        ASSERT_NE(copy, nullptr) << m;
+        const PropMaterial* material = copy->GetComponent<PropMaterial>();
+        ASSERT_NE(material, nullptr) << m;
+        EXPECT_EQ(material->Type, type);
+        EXPECT_EQ(material->TargetType, protoPB::TargetMaterial);
+        EXPECT_NE(copy->GetComponent<engine::BoxCollider>(), nullptr) << m;
+        engine::Object::DestroyImmediate(*copy);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// Each effect plays a system of its own and, one-shot, ends by itself.
+TEST_F(ShippedTemplatesTest, EveryNamedEffectPlaysAndTheOneShotsEnd) {
+    EnterMatch();
+    std::set<std::string> names{"Flash"};
+    for (const auto& [type, record] : Global::Instance().PropCfg.AllProps()) {
+        if (!record->effectanime().empty()) names.insert(record->effectanime());
+        if (!record->dureffectanime().empty()) names.insert(record->dureffectanime());
+    }
+    names.insert("DeadSmoke");
+    engine::LogCapture log;
+    for (const std::string& name : names) {
+        const auto tmpl = Global::Instance().GetPropEffectPrefab(name);
+        ASSERT_NE(tmpl, nullptr) << name;
+        engine::GameObject* copy = engine::Object::Instantiate(*tmpl);
+        ASSERT_NE(copy, nullptr) << name;
+        ASSERT_NE(copy->GetComponent<ParticleEffect>(), nullptr) << name;
+        engine::Handle<engine::GameObject> held(*copy);
+        ParticleEffect::PlayOn(*copy);
+        auto* system = copy->GetComponentInChildren<engine::ParticleSystem>(true);
+        ASSERT_NE(system, nullptr) << name;
+        const bool loops = system->loop;
+        harness_.StepSeconds(system->duration + 1.5f, kFrame);
+        EXPECT_EQ(held.IsAlive(), loops) << name;
+        if (loops) {
+            EXPECT_GT(system->particleCount(), 0) << name;
+            engine::Object::DestroyImmediate(*held.Get());
+        }
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+}  // namespace
