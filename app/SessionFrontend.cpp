@@ -13,6 +13,7 @@
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/boxes/MsgOkCancelBox.h"
 #include "frontend/boxes/RedText.h"
+#include "frontend/boxes/ResultBox.h"
 #include "frontend/boxes/Waitting.h"
 #include "frontend/debug/DebugPanel.h"
 #include "frontend/items/InfoItem.h"
@@ -46,6 +47,7 @@ void SessionFrontend::Install() {
     MsgBoxManager::RegisterType();
     MsgBox::RegisterType();
     MsgOkCancelBox::RegisterType();
+    ResultBox::RegisterType();
     Waitting::RegisterType();
     RedText::RegisterType();
     GetPropMsgBox::RegisterType();

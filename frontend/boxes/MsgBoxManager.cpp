@@ -41,6 +41,17 @@ void MsgBoxManager::ShowGetPropMsg(const std::string& propName, int count) {
     if (getPropMsgComp) getPropMsgComp->Show(propName + " × " + std::to_string(count));
 }
 
+bool MsgBoxManager::ShowMission(int missionID) {
+    if (!missionMessageComp.ShowMission(missionID)) return false;
+    CancelInvoke("CloseMission");
+    Invoke("CloseMission", MissionMessageComp::CloseTime, [this] { CloseMission(); });
+    return true;
+}
+
+void MsgBoxManager::CloseMission() {
+    missionMessageComp.Close();
+}
+
 void MsgBoxManager::OnDestroy() {
     if (instance() == this) instance().Reset();
 }

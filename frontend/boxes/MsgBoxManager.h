@@ -10,6 +10,7 @@
 #include "engine/core/TemplateRef.h"
 #include "frontend/boxes/EMsgBoxType.h"
 #include "frontend/boxes/GetPropMsgComp.h"
+#include "frontend/boxes/MissionMessageComp.h"
 #include "frontend/boxes/MsgParam.h"
 #include "frontend/boxes/RedMessageComp.h"
 #include "frontend/boxes/UIMsgBox.h"
@@ -33,6 +34,7 @@ class MsgBoxManager final : public engine::Component {
     engine::Scene savedScene;
     std::unique_ptr<RedMessageComp> redMessageComp;
     std::unique_ptr<GetPropMsgComp> getPropMsgComp;
+    MissionMessageComp missionMessageComp;
 
     // The manager in use; null before the first one wakes.
     static MsgBoxManager* Instance();
@@ -42,6 +44,10 @@ class MsgBoxManager final : public engine::Component {
     void ShowRedMsg(const std::string& content);
     // "获得 name × count" for a second, with the take-prop sound; one at a time.
     void ShowGetPropMsg(const std::string& propName, int count);
+    // Shows a mission in the scene's mission box and closes it CloseTime
+    // seconds after the last show; false (the timer untouched) when it cannot.
+    bool ShowMission(int missionID);
+    void CloseMission();
     void Waitting();
     void StopWaitting();
     // A box is on screen and not closing.

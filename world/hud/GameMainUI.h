@@ -7,39 +7,76 @@
 #include "protocol/protoPB.pb.h"
 #include "world/movement/EDirection.h"
 
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+class CDComponent;
 class DirectionButton;
+class MissionBox;
+class PropScrollView;
+class TimeController;
+class UIUsePropView;
 struct BagItem;
 
-// The match HUD's controller: the direction pad, and the prop and operate
-// controls bound to the local role. The prop bar, the use-prop column and
-// the countdown join this layout with the rest of the HUD.
+// The match HUD's root: what the player touches during a match (direction
+// pad, prop bar, use-prop column, operate button) and what the match shows
+// (clock, mission box, ping, camera mask). The match binds the local role's
+// callbacks into it and calls its operations; it never reaches the widgets.
 class GameMainUI final : public engine::Component {
   public:
     using UsePropCallBack = std::function<void(protoPB::EPropType)>;
     using OperateCallBack = std::function<void()>;
 
-    engine::Handle<DirectionButton> directionButton;
+    static constexpr float PingInterval = 3.0f;
+    static constexpr float OperateCoolDown = 1.0f;
 
+    engine::Handle<engine::Text> pingTimeText;
+    engine::Handle<MissionBox> missionBox;
+    engine::Handle<TimeController> GameTimer;
+    engine::Handle<PropScrollView> propView;
+    engine::Handle<UIUsePropView> usePropView;
+    engine::Handle<engine::GameObject> cameraMask;
+    engine::Handle<DirectionButton> drtButton;
+    engine::Handle<engine::GameObject> opBtn;
+
+    // Bound by the match when the local role exists.
     void RegisterMoveCallBack(std::function<void(EDirection)> fn);
-    void RegisterUsePropCallBack(UsePropCallBack fn) { usePropCallBack = std::move(fn); }
-    void RegisterOperateCallBack(OperateCallBack fn) { operateCallBack = std::move(fn); }
+    void RegisterUsePropCallBack(UsePropCallBack fn);
+    void RegisterOperateCallBack(OperateCallBack fn);
+
+    // Fed by the local player's bag.
     void AddBagItem(const BagItem& item);
     void SubBagItem(protoPB::EPropType type, int count);
-    void DisableOperate() { operateEnabled = false; }
-    bool OperateEnabled() const { return operateEnabled; }
 
-    // What the controls call.
-    void UseProp(protoPB::EPropType type) const {
-        if (usePropCallBack) usePropCallBack(type);
-    }
-    void Operate() const {
-        if (operateCallBack) operateCallBack();
-    }
+    void EnableUseProp();
+    void DisableUseProp();
+    // The local player died: no operating and no prop use for the rest of the match.
+    void DisableOperate();
+    bool OperateEnabled() const { return operateEnabled; }
+    void ShowCameraMask(bool b);
+    // Starts the countdown clock (mission start).
+    void TimerStart(int seconds);
+
+    // The operate button's click (bound in the layout).
+    void OnClickOpBtn();
+    void SetPingTimeText();
+
+    // What the controls call; both do nothing once operating is disabled.
+    void UseProp(protoPB::EPropType type) const;
+    void Operate();
+
+    CDComponent* OpCdComp() const { return opCdComp.Get(); }
+
+    void Start() override;
 
     static void RegisterType();
 
   private:
+    OperateCallBack opCallback;
+    engine::Handle<CDComponent> opCdComp;
     UsePropCallBack usePropCallBack;
-    OperateCallBack operateCallBack;
     bool operateEnabled = true;
 };

@@ -1,14 +1,13 @@
 #include "world/scene/MatchWorld.h"
 
 #include "engine/anim/StateMachineBehaviourRegistry.h"
-#include "world/hud/DirectionButton.h"
-#include "world/hud/GameMainUI.h"
-#include "world/hud/RoleTop.h"
 #include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OpBehaviour.h"
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/camera/CameraFollower.h"
+#include "world/hud/HudTypes.h"
+#include "world/hud/RoleTop.h"
 #include "world/props/HandProp.h"
 #include "world/props/HandPropSword.h"
 #include "world/scene/GameScene.h"
@@ -21,8 +20,7 @@ void MatchWorld::RegisterTypes() {
     HandProp::RegisterType();
     HandPropSword::RegisterType();
     RoleTop::RegisterType();
-    DirectionButton::RegisterType();
-    GameMainUI::RegisterType();
+    HudTypes::Register();
     engine::StateMachineBehaviourRegistry::Register<OpBehaviour>("OpBehaviour");
     engine::StateMachineBehaviourRegistry::Register<AttackBeHaviour>(
         "AttackBeHaviour", [](engine::BehaviourFieldBinder<AttackBeHaviour>& b) {

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the match HUD's component types for layouts.
+namespace HudTypes {
+void Register();
+}
