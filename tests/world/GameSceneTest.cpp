@@ -3,14 +3,15 @@
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerEventData.h"
-#include "world/hud/DirectionButton.h"
-#include "world/hud/GameMainUI.h"
-#include "world/hud/RoleTop.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/actors/OperationComponent.h"
 #include "world/camera/CameraFollower.h"
+#include "world/hud/DirectionButton.h"
+#include "world/hud/GameMainUI.h"
+#include "world/hud/RoleTop.h"
 #include "world/movement/MoveComponent.h"
 #include "world/props/MapPropComp.h"
+#include "world/props/PropStatic.h"
 
 using namespace matchtest;
 
@@ -184,11 +185,11 @@ TEST_F(GameSceneTest, MapPropsWithoutTemplatesAreLoggedAndTheRolesStillCome) {
     protoPB::MapInfoResponse map;
     auto* prop = map.add_proplist();
     prop->set_propid(7);
-    prop->mutable_prop()->set_proptype(protoPB::Gold);
+    prop->mutable_prop()->set_proptype(protoPB::TaurenAttack);
     *map.add_roleinfolist() = RoleRecord(1, "ann", 0, 0);
     engine::LogCapture log;
     Deliver(protoPB::MapPropInfos, Bytes(map));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "prop prefab is null:Gold"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "prop prefab is null:TaurenAttack"));
     EXPECT_NE(hub.LocalRole(), nullptr);
     // The scene has no activity areas, so no pawn list is asked for.
     EXPECT_TRUE(Sent(protoPB::ReqAllAIData).empty());
@@ -242,6 +243,7 @@ TEST_F(GhostDeathTest, APropSpawnedLateIsFoundAtTheThirdLookAndRemovedASecondLat
     hub.StartCoroutine(hub.DelayGhostDeadEffect(ggd));
     harness_.StepSeconds(0.5f, kFrame);
     auto& prop = engine::GameObject::Create("GhostProp");
+    prop.AddComponent<PropStatic>();
     hub.PropMap()->AddProp(42, prop);
     engine::Handle<engine::GameObject> held(prop);
     harness_.StepSeconds(0.64f, kFrame);  // found at 0.6 s; removal due at 1.6 s
@@ -259,6 +261,7 @@ TEST_F(GhostDeathTest, APropNeverSpawnedIsLookedForFiveTimesAndNothingFails) {
     hub.StartCoroutine(hub.DelayGhostDeadEffect(ggd));
     harness_.StepSeconds(2.2f, kFrame);
     auto& late = engine::GameObject::Create("LateProp");
+    late.AddComponent<PropStatic>();
     hub.PropMap()->AddProp(43, late);
     harness_.StepSeconds(1.0f, kFrame);
     EXPECT_EQ(hub.PropMap()->GetProp(43), &late);  // the routine had ended

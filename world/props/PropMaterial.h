@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 #include "world/actors/Target.h"
 
-// A crafting material lying on the map: its type and how many a pick-up gives.
+// A crafting material lying on the map.
 class PropMaterial : public Target {
   public:
-    PropMaterial() { TargetType = protoPB::TargetMaterial; }
-
     protoPB::EPropMaterial Type = protoPB::MaterialNone;
     std::int32_t Count = 1;
+
+    void Awake() override;
+
+    static void RegisterType();
 };

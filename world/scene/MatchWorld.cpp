@@ -7,10 +7,13 @@
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/camera/CameraFollower.h"
+#include "world/effects/ParticleEffect.h"
 #include "world/hud/HudTypes.h"
 #include "world/hud/RoleTop.h"
+#include "world/props/GameStartComp.h"
 #include "world/props/HandProp.h"
 #include "world/props/HandPropSword.h"
+#include "world/props/Prop.h"
 #include "world/scene/GameScene.h"
 
 void MatchWorld::RegisterTypes() {
@@ -21,6 +24,9 @@ void MatchWorld::RegisterTypes() {
     CameraFollower::RegisterType();
     HandProp::RegisterType();
     HandPropSword::RegisterType();
+    Prop::RegisterTypes();
+    ParticleEffect::RegisterTypes();
+    GameStartComp::RegisterType();
     RoleTop::RegisterType();
     HudTypes::Register();
     engine::StateMachineBehaviourRegistry::Register<OpBehaviour>("OpBehaviour");
