@@ -14,6 +14,7 @@
 #include "world/hud/RoleTop.h"
 #include "world/movement/MoveComponent.h"
 #include "world/props/BagComponent.h"
+#include "world/props/GameStartComp.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
 
@@ -61,9 +62,10 @@ GameEventComponent::GameEventComponent(GameScene& gScene) : gameScene(&gScene) {
         {protoPB::Evt_SpawnMaterial, &GameEventComponent::SpawnMaterialEvent},
         {protoPB::Evt_DestroySpell, &GameEventComponent::DestroySpell},
     };
-    for (const auto& [type, handler] : table) {
+    for (const auto& entry : table) {
+        const Handler handler = entry.second;
         eventCallBack.emplace(
-            type, [this, handler](const protoPB::GameEventPackage& pkg) { (this->*handler)(pkg); });
+            entry.first, [this, handler](const protoPB::GameEventPackage& pkg) { (this->*handler)(pkg); });
     }
 }
 
@@ -79,7 +81,7 @@ void GameEventComponent::StartMission(const protoPB::GameEventPackage& pkg) {
     GameScene& gs = *gameScene;
     ColourRoles();
     PlaceRoles(start);
-    // The wall of the mission start joins here with the map props.
+    if (auto* wall = gs.GetComponent<GameStartComp>()) wall->Init();
     GameMainUI* ui = gs.MainSceneUI();
     if (ui) ui->EnableUseProp();
     // A missing mission text must not keep the clock from starting.
