@@ -3,16 +3,19 @@
 // 500 props lying on the map as trigger boxes.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 
+#include "app/SessionFrontend.h"
 #include "data/Global.h"
 #include "engine/core/Core.h"
 #include "engine/core/TestHarness.h"
 #include "engine/physics/BoxCollider.h"
-#include "app/SessionFrontend.h"
 #include "net/Client.h"
 #include "world/actors/Role.h"
 #include "world/actors/Target.h"
+#include "world/props/MapPropComp.h"
+#include "world/props/Prop.h"
 #include "world/scene/GameScene.h"
 
 namespace {
@@ -100,6 +103,102 @@ void BM_MatchFrame8Roles500Props(benchmark::State& state) {
     engine::Log::SetConsole(true);
 }
 BENCHMARK(BM_MatchFrame8Roles500Props)->Unit(benchmark::kMicrosecond);
+
+// A prop of the map registry that the local player can pick up, on the grid slot n.
+void PlaceProp(GameScene& hub, std::int32_t id, int n) {
+    auto& obj = engine::GameObject::Create("Prop-" + std::to_string(id));
+    auto& prop = obj.AddComponent<Prop>();
+    prop.TargetID = id;
+    prop.PropType = protoPB::ZhiXueCao;
+    prop.Count = 1;
+    auto& box = obj.AddComponent<engine::BoxCollider>();
+    box.SetSize(engine::Vector3(4.0f));
+    obj.transform().SetPosition(engine::Vector3(-180.0f + 16.0f * static_cast<float>(n % 23), 2.0f,
+                                                -180.0f + 16.0f * static_cast<float>((n / 23) % 23)));
+    hub.PropMap()->AddProp(id, obj);
+}
+
+// One logic frame with the match HUD live (mission started, clock ticking,
+// prop bar and column filled by pick-ups) while the local player walks
+// through 500 props it picks up; a stand-in for the server echoes each
+// pick-up and puts a new prop down in its place, so 500 stay on the map and
+// the walk back picks them up again.
+void BM_MatchFrameHud500PickableProps(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    SessionFrontend::InstallWithModules(h.engine());
+    Global::Instance().InitGlobalData();
+    protoPB::RoleData profile;
+    profile.set_level(1);
+    profile.set_blood(100);
+    Global::Instance().InitRoleInfos(profile);
+    engine::Time::SetFixedDeltaTime(kFrame);
+    auto& clientObj = engine::GameObject::Create("Client");
+    Client& client = clientObj.AddComponent<Client>();
+    client.discoverOnStart = false;
+    client.SetRoleID(1);
+    h.Step(kFrame);
+    h.LoadScene("CaveScene");
+    h.Step(kFrame);
+    protoPB::MapInfoResponse map;
+    auto* me = map.add_roleinfolist();
+    me->set_idinroom(1);
+    me->set_name("p1");
+    me->set_y(-20.0f);
+    me->set_speed(50);
+    me->set_curblood(100);
+    me->set_level(1);
+    client.cmdNotify->DoCallBack(Package(protoPB::MapPropInfos, Bytes(map)));
+    GameScene* hub = engine::GameObject::FindObjectOfType<GameScene>();
+    protoPB::GEStartMission start;
+    start.set_gametime(100000);
+    protoPB::GameEventPackage ev;
+    ev.set_eventtype(protoPB::Evt_StartMission);
+    ev.set_data(start.SerializeAsString());
+    client.cmdNotify->DoCallBack(Package(protoPB::GameEvent, Bytes(ev)));
+    std::int32_t nextId = 1000;
+    std::map<std::int32_t, int> slotOf;
+    for (int i = 0; i < kProps; ++i) {
+        slotOf[nextId] = i;
+        PlaceProp(*hub, nextId++, i);
+    }
+    h.Step(kFrame);
+    int frame = 0;
+    int picked = 0;
+    std::int32_t direction = 1;
+    for (auto _ : state) {
+        if (frame % 100 == 0) {
+            direction = direction == 1 ? 2 : 1;
+            hub->LocalRole()->Move(static_cast<EDirection>(direction));
+        }
+        h.Step(kFrame);
+        std::vector<Package> sent(client.SendPackageQueue.begin(), client.SendPackageQueue.end());
+        client.SendPackageQueue.clear();
+        for (const Package& p : sent) {
+            protoPB::OperatePackage op;
+            if (p.GetCmd() != protoPB::ReqOperate ||
+                !op.ParseFromArray(p.GetData().data(), static_cast<int>(p.GetData().size())) ||
+                op.optype() != protoPB::Operate)
+                continue;
+            protoPB::OpTarget t;
+            t.ParseFromString(op.data());
+            if (t.targettype() != protoPB::Prop || hub->PropMap()->GetProp(t.targetid()) == nullptr) continue;
+            op.set_optype(protoPB::OperatePickUp);
+            op.set_oprole(1);
+            client.cmdNotify->DoCallBack(Package(protoPB::ReqOperate, Bytes(op)));
+            const int slot = slotOf[t.targetid()];
+            slotOf.erase(t.targetid());
+            slotOf[nextId] = slot;
+            PlaceProp(*hub, nextId++, slot);
+            ++picked;
+        }
+        ++frame;
+    }
+    state.counters["pickups"] = benchmark::Counter(static_cast<double>(picked));
+    state.SetItemsProcessed(state.iterations());
+    engine::Log::SetConsole(true);
+}
+BENCHMARK(BM_MatchFrameHud500PickableProps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -91,7 +91,7 @@ void Pawn::FlashOutline() {
         return;
     }
     CancelInvoke(kFlashTimer);
-    if (mesh) SharderHelper::SetEmission(mesh->material(), engine::Color(0, 0, 0, 1));
+    if (mesh) SharderHelper::SetEmission(mesh->material(), engine::Color{0, 0, 0, 1});
 }
 
 void Pawn::Heal(std::int32_t val) {

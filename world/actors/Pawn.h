@@ -72,6 +72,6 @@ class Pawn : public Target {
     void FlashOutline();
 
     std::int32_t passTime = 0;
-    std::array<engine::Color, 2> flashColors{engine::Color(1, 0, 0, 1), engine::Color(1, 1, 1, 1)};
+    std::array<engine::Color, 2> flashColors{engine::Color{1, 0, 0, 1}, engine::Color{1, 1, 1, 1}};
     int colorIndex = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 #include "net/Client.h"
+#include "world/actors/OpRangeComp.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/hud/GameMainUI.h"
@@ -21,6 +22,8 @@
 #include "world/movement/MoveComponent.h"
 #include "world/props/BagComponent.h"
 #include "world/props/HandPropManager.h"
+#include "world/props/Prop.h"
+#include "world/props/PropMaterial.h"
 #include "world/scene/GameScene.h"
 
 Role::Role() = default;
@@ -83,6 +86,11 @@ void Role::Relive(float x, float y, std::int32_t blood) {
     transform().SetPosition(engine::Vector3(x, 0.0f, y));
     if (auto* top = roleTop.Get()) top->SetBlood(blood);
     activeState.SetState(protoPB::Normal);
+    // The reach box went out with the death; what it held then is stale.
+    if (OpRangeComp* range = OpComp() ? OpComp()->RangeComp() : nullptr) {
+        range->ClearTargets();
+        range->gameObject().SetActive(true);
+    }
 }
 
 void Role::Hide(bool b) {
@@ -182,7 +190,38 @@ void Role::ProxyMove(const protoPB::OpMove& moveData) {
 
 void Role::PlayOperateAnime() {
     if (animeState) animeState->SetState(ERoleAnimeState::Operate);
-    // The operate request joins here with the reach box.
+    Operate();
+}
+
+void Role::Operate() {
+    OperationComponent* op = OpComp();
+    if (!CanOp() || op == nullptr) return;
+    engine::GameObject* t = op->GetTargetInRange();
+    if (t == nullptr) {
+        op->Operate(protoPB::Operate, protoPB::TargetNone, 0);
+        return;
+    }
+    const Target* target = t->GetComponent<Target>();
+    if (target == nullptr) return;
+    // Plates, players and pawns are reached by walking, not by the button.
+    if (t->GetComponent<Prop>() != nullptr || target->TargetType == protoPB::TriggerOp ||
+        t->GetComponent<PropMaterial>() != nullptr) {
+        op->Operate(protoPB::Operate, target->TargetType, target->TargetID);
+    }
+}
+
+void Role::AutoPickUp() {
+    // Several entries in one physics step ask once.
+    if (IsInvoking(kDelayAutoPickUp)) return;
+    Invoke(kDelayAutoPickUp, 0.0f, [this] { DelayAutoPickUp(); });
+}
+
+void Role::DelayAutoPickUp() {
+    OperationComponent* op = OpComp();
+    engine::GameObject* t = op ? op->GetTargetInRange() : nullptr;
+    if (t == nullptr) return;
+    if (const Prop* prop = t->GetComponent<Prop>())
+        op->Operate(protoPB::Operate, prop->TargetType, prop->TargetID);
 }
 
 void Role::ProxyOpAnime() {

@@ -22,6 +22,7 @@ class MoveComponent;
 class Role : public Pawn, public IBeEffect {
   public:
     static constexpr float checkCollideLength = 5.0f;
+    static constexpr const char* kDelayAutoPickUp = "DelayAutoPickUp";
 
     Role();
     ~Role() override;
@@ -49,7 +50,12 @@ class Role : public Pawn, public IBeEffect {
     void Move(EDirection drt);
     void SetDirection(EDirection drt);
     void ProxyMove(const protoPB::OpMove& moveData);
+    // The operate button: the clip, then the request on the nearest object.
     void PlayOperateAnime();
+    void Operate();
+    // The reach box's entry: one pick-up request later this frame at most.
+    void AutoPickUp();
+    void DelayAutoPickUp();
     void ProxyOpAnime();
 
     BagComponent* BagComp() const { return bagComponent.get(); }

@@ -22,7 +22,7 @@ void RoleTop::Init(Pawn& r, const engine::Vector3& roleExtends) {
     if (auto* exp = expText.Get()) {
         exp->gameObject().SetActive(false);
         expTextInitColor = exp->color();
-        expTextHideColor = engine::Color(expTextInitColor.r, expTextInitColor.g, expTextInitColor.b, 0.0f);
+        expTextHideColor = engine::Color{expTextInitColor.r, expTextInitColor.g, expTextInitColor.b, 0.0f};
     }
 }
 

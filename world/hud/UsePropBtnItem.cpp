@@ -35,7 +35,7 @@ void UsePropBtnItem::Selected() {
         const engine::Vector2 s = column->ItemBigScale();
         transform().SetLocalScale({s.x, s.y, 1.0f});
     }
-    if (auto* img = btnImage.Get()) img->SetColor(engine::Color(1.0f));
+    if (auto* img = btnImage.Get()) img->SetColor(engine::Color{1.0f});
     if (auto* b = btn.Get()) b->SetInteractable(true);
     if (column != nullptr) {
         if (PropScrollView* bar = column->PropView()) bar->SelectedItem(propType);

@@ -1,11 +1,15 @@
 #include "world/props/BagComponent.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "data/Global.h"
 #include "engine/core/Transform.h"
-#include "world/hud/GameMainUI.h"
+#include "engine/platform/Log.h"
 #include "net/Client.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
+#include "world/hud/GameMainUI.h"
 #include "world/props/HandPropManager.h"
 #include "world/scene/GameScene.h"
 
@@ -34,9 +38,16 @@ const BagItem* BagComponent::Find(protoPB::EPropType type) const {
 }
 
 void BagComponent::Add(protoPB::EPropType type, std::int32_t count) {
+    // A count below 1 would make an empty cell or take props away.
+    if (count < 1) {
+        engine::Log::Warning("bag add of " + std::to_string(count) + " ignored");
+        return;
+    }
     auto it = propDic.find(type);
     if (it != propDic.end()) {
-        it->second.Count += count;
+        const std::int64_t sum = std::int64_t{it->second.Count} + count;
+        it->second.Count =
+            static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
     } else {
         it = propDic.emplace(type, BagItem(type, count)).first;
     }

@@ -19,6 +19,7 @@
 #include "world/hud/GameMainUI.h"
 #include "world/props/BagComponent.h"
 #include "world/props/MapPropComp.h"
+#include "world/scene/GameEventComponent.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ void GameScene::Start() {
     if (engine::GameObject* ui = mainUI.Get()) gameMainUIObj = ui->GetComponent<GameMainUI>();
     if (!gameMainUIObj) engine::Log::Warning("match scene without a HUD");
     mapPropComp = std::make_unique<MapPropComp>();
-    // Triggers, trigger-operated objects, game events, pawns and spells join here with their issues.
+    // Triggers and trigger-operated objects join here with their issues.
+    gameEventComp = std::make_unique<GameEventComponent>(*this);
+    // Pawns and spells join here with their issues.
     roleMap.clear();
     Client* client = Client::GetInstance();
     if (client == nullptr || !client->cmdNotify) {
@@ -212,14 +215,14 @@ void GameScene::OperateRes(const Package& pkg) {
         return;
     }
     if (Pawn* pawn = GetOtherPawn(op.oprole())) {
-        if (OperationComponent* comp = pawn->OpComp()) comp->OpQueue.push_back(std::move(op));
+        if (OperationComponent* comp = pawn->OpComp()) comp->Enqueue(std::move(op));
     }
 }
 
 void GameScene::GameEvent(const Package& pkg) {
     const auto event = Parsed<protoPB::GameEventPackage>(pkg);
-    if (event.eventtype() == protoPB::Evt_None) return;
-    // The game-event table joins here.
+    if (event.eventtype() == protoPB::Evt_None || !gameEventComp) return;
+    gameEventComp->Dispose(event);
 }
 
 void GameScene::DoAIAction(const Package& pkg) {
@@ -255,6 +258,20 @@ Pawn* GameScene::GetPawn(std::int32_t id) const {
 Pawn* GameScene::GetOtherPawn(std::int32_t id) const {
     if (Role* role = GetOtherRole(id)) return role;
     return nullptr;  // computer-driven pawns join here
+}
+
+bool GameScene::RemoveRole(std::int32_t idInRoom) {
+    const auto it = roleMap.find(idInRoom);
+    if (it == roleMap.end()) return false;
+    engine::GameObject* obj = it->second.Get();
+    roleMap.erase(it);
+    if (obj == nullptr) return false;
+    if (Pawn* pawn = obj->GetComponent<Pawn>()) {
+        pawn->Destroy();
+    } else {
+        engine::Object::Destroy(*obj);
+    }
+    return true;
 }
 
 Target* GameScene::FindTarget(protoPB::ETargetType type, std::int32_t targetId) const {

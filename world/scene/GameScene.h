@@ -13,6 +13,7 @@
 #include "protocol/protoPB.pb.h"
 
 class CameraFollower;
+class GameEventComponent;
 class GameMainUI;
 class MapPropComp;
 class Package;
@@ -44,6 +45,7 @@ class GameScene final : public engine::Component {
     MapPropComp* PropMap() const { return mapPropComp.get(); }
     const std::map<std::int32_t, engine::Handle<engine::GameObject>>& RoleDict() const { return roleMap; }
     Role* LocalRole() const;
+    GameEventComponent* GameEventComp() const { return gameEventComp.get(); }
 
     // Message handlers.
     void NewRoleIn(const Package& pkg);
@@ -60,6 +62,9 @@ class GameScene final : public engine::Component {
     Role* GetOtherRole(std::int32_t idInRoom) const;
     Pawn* GetPawn(std::int32_t id) const;
     Pawn* GetOtherPawn(std::int32_t id) const;
+    // Another player leaves: its role is destroyed and its id freed. False
+    // when no other player has that id (the local role is never removed).
+    bool RemoveRole(std::int32_t idInRoom);
     Target* FindTarget(protoPB::ETargetType type, std::int32_t targetId) const;
     void DoEffect(const google::protobuf::RepeatedPtrField<protoPB::EffectRes>& effectList,
                   std::int32_t parentId, protoPB::ETargetType parentType);
@@ -84,6 +89,7 @@ class GameScene final : public engine::Component {
     engine::Handle<CameraFollower> cameraFollower;
     std::map<std::int32_t, engine::Handle<engine::GameObject>> roleMap;
     std::unique_ptr<MapPropComp> mapPropComp;
+    std::unique_ptr<GameEventComponent> gameEventComp;
     engine::Handle<GameMainUI> gameMainUIObj;
     // The handler codes this hub registered, in registration order.
     std::vector<protoPB::EClientMsg> registered;

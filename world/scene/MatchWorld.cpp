@@ -3,6 +3,7 @@
 #include "engine/anim/StateMachineBehaviourRegistry.h"
 #include "world/actors/AttackBeHaviour.h"
 #include "world/actors/OpBehaviour.h"
+#include "world/actors/OpRangeComp.h"
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/camera/CameraFollower.h"
@@ -19,6 +20,7 @@ void MatchWorld::RegisterTypes() {
     GameScene::RegisterType();
     Role::RegisterType();
     RoleWalkSoundComp::RegisterType();
+    OpRangeComp::RegisterType();
     CameraFollower::RegisterType();
     HandProp::RegisterType();
     HandPropSword::RegisterType();
