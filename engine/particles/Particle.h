@@ -11,6 +11,9 @@ struct Particle {
     float startLifetime = 1.0f;
     // Seconds left; a negative value written back kills the particle.
     float remainingLifetime = 1.0f;
+    Color color{1.0f, 0.9f, 0.59f, 1.0f};
+    // World units across; 0 draws a small dot of a few pixels.
+    float size = 0.0f;
 };
 
 }  // namespace engine

@@ -19,6 +19,9 @@ namespace engine {
 // and playing at once; live particles fade out (Clear removes them).
 class ParticleSystem final : public Component {
   public:
+    // How its particles mix with what is behind them.
+    enum class Blend { Additive, Alpha };
+
     float duration = 5.0f;
     bool loop = true;
     bool playOnAwake = true;
@@ -27,6 +30,7 @@ class ParticleSystem final : public Component {
     int maxParticles = 1000;
     float emissionRate = 10.0f;  // particles per second
     ParticleCollision collision;
+    Blend blend = Blend::Additive;
 
     void Play();
     void Stop();
