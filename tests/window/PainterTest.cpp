@@ -155,6 +155,28 @@ TEST_F(PainterTest, AlignmentPlacesTheTextInItsCorner) {
     }
 }
 
+TEST_F(PainterTest, TextIsRenderedAgainOnlyWhenItsWordsOrSizeChange) {
+    ASSERT_TRUE(text_->ok());
+    Transform& root = Canvas(0);
+    Text& t = DemoScene::MakeRect("Label", root, {20, 20, 280, 60}).AddComponent<Text>();
+    t.SetText("金币: 10");
+    t.SetFontSize(24);
+    DrawUi();
+    const std::size_t once = text_->renderedRuns();
+    EXPECT_EQ(once, 1u);
+    const int lit = CountBright({0, 0, kW, kH});
+    DrawUi();
+    DrawUi();
+    EXPECT_EQ(text_->renderedRuns(), once);
+    EXPECT_EQ(CountBright({0, 0, kW, kH}), lit);  // drawn every frame from the cache
+    t.SetText("金币: 11");
+    DrawUi();
+    EXPECT_EQ(text_->renderedRuns(), once + 1);
+    t.SetFontSize(30);
+    DrawUi();
+    EXPECT_EQ(text_->renderedRuns(), once + 2);
+}
+
 TEST_F(PainterTest, LongChineseLinesWrapAtTheRectangleWidth) {
     ASSERT_TRUE(text_->ok());
     const auto& lines = text_->Wrap("你确定要退出游戏吗", 20, 70);
