@@ -51,13 +51,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, Failure* fa
     }
     SDL_GLContext context = SDL_GL_CreateContext(window.get());
     if (context == nullptr) {
-        Log::Error(std::string("this machine offers no OpenGL 3.3 core context: ") + SDL_GetError());
+        Log::Warning(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
         Fail(failure, Failure::NoOpenGl);
         return nullptr;
     }
     if (epoxy_gl_version() < 33) {
-        Log::Error("this machine offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
-                   std::to_string(epoxy_gl_version() % 10) + ", the game needs 3.3");
+        Log::Warning("the context offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
+                     std::to_string(epoxy_gl_version() % 10) + ", not 3.3");
         SDL_GL_DeleteContext(context);
         Fail(failure, Failure::NoOpenGl);
         return nullptr;

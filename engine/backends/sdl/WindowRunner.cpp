@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -26,11 +25,9 @@ namespace {
 
 // One clear line for a player whose machine cannot draw the game.
 int NoOpenGl() {
-    const char* why =
-        "korvane: this machine offers no OpenGL 3.3, which the game needs to draw "
-        "(try --software for Mesa's software renderer, or --headless)";
-    Log::Error(why);
-    std::fprintf(stderr, "%s\n", why);
+    Log::Error(
+        "this machine offers no OpenGL 3.3, which the game needs to draw "
+        "(try --software for Mesa's software rasteriser, or --headless)");
     return 3;
 }
 
