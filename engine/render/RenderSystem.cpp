@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <typeinfo>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -65,17 +67,25 @@ RenderFrame RenderSystem::Collect() {
         f.projection = cam->projectionMatrix();
         f.background = cam->backgroundColor;
     }
-    // One walk over the scene for all three kinds.
+    // One walk over the scene for all three kinds. They are final classes, so
+    // comparing the exact type is enough, and much cheaper than a cast.
+    static std::size_t lastBoxes = 0;
+    f.boxes.reserve(lastBoxes);
     std::vector<Particle> live;
     GameObject::ForEachActiveComponent([&](Component& c) {
-        if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
-            if (r->isVisible()) AddBox(*r, f);
-        } else if (const auto* t = dynamic_cast<const TrailRenderer*>(&c)) {
-            if (t->isVisible() && !t->points().empty()) AddTrail(*t, f);
-        } else if (const auto* p = dynamic_cast<const ParticleSystem*>(&c)) {
-            if (p->isActiveAndEnabled() && p->GetParticles(live) > 0) AddParticles(*p, live, f);
+        const std::type_info& type = typeid(c);
+        if (type == typeid(MeshRenderer)) {
+            const auto& r = static_cast<const MeshRenderer&>(c);
+            if (r.isVisible()) AddBox(r, f);
+        } else if (type == typeid(TrailRenderer)) {
+            const auto& t = static_cast<const TrailRenderer&>(c);
+            if (t.isVisible() && !t.points().empty()) AddTrail(t, f);
+        } else if (type == typeid(ParticleSystem)) {
+            const auto& p = static_cast<const ParticleSystem&>(c);
+            if (p.isActiveAndEnabled() && p.GetParticles(live) > 0) AddParticles(p, live, f);
         }
     });
+    lastBoxes = f.boxes.size();
     return f;
 }
 
