@@ -4,6 +4,7 @@
 //   window_shot --fps SECONDS --scene NAME      the same for one of the game's scenes
 //   window_shot --fps SECONDS --match           a full match's load: 2,500 boxes (50
 //       turning), 20 particle systems with 2,000 live particles, 8 trails, the interface on top
+//       [--shot FILE]   and the picture of frame 120 written to FILE
 //   window_shot --probe             fails when SDL cannot start on the display
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
@@ -62,6 +63,7 @@ struct Args {
     bool ui = true;
     bool probe = false;
     bool match = false;
+    std::filesystem::path shot;
     std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
@@ -467,6 +469,10 @@ int MeasureFps(const Args& a) {
     o.framesPerSecond = 0.0;  // as fast as it draws
     o.vsync = false;
     o.quitAfterSeconds = a.fpsSeconds;
+    if (!a.shot.empty()) {
+        o.screenshots = {{120, a.shot}};
+        o.quitAfterScreenshots = false;
+    }
     const auto rc = engine::sdl::RunWindowed(engine, o);
     if (!rc) return NoWindow();
     const double fps = static_cast<double>(engine.frameCount()) / engine.realtimeSinceStartup();
@@ -496,6 +502,8 @@ int main(int argc, char** argv) {
             a.ui = false;
         else if (arg == "--match")
             a.match = true;
+        else if (arg == "--shot" && i + 1 < argc)
+            a.shot = argv[++i];
         else if (arg == "--probe")
             a.probe = true;
         else if (arg == "--scene" && i + 1 < argc)
