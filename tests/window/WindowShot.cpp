@@ -5,6 +5,7 @@
 //   window_shot --fps SECONDS --match           a full match's load: 2,500 boxes (50
 //       turning), 20 particle systems with 2,000 live particles, 8 trails, the interface on top
 //       [--shot FILE]   and the picture of frame 120 written to FILE
+//       [--cap FPS]     paced as a player's window is, at most FPS frames a second
 //   window_shot --probe             fails when SDL cannot start on the display
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
@@ -64,6 +65,7 @@ struct Args {
     bool probe = false;
     bool match = false;
     std::filesystem::path shot;
+    double cap = 0.0;
     std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
@@ -466,7 +468,7 @@ int MeasureFps(const Args& a) {
     engine::sdl::WindowOptions o;
     o.software = true;
     o.audio = false;
-    o.framesPerSecond = 0.0;  // as fast as it draws
+    o.framesPerSecond = a.cap;  // 0: as fast as it draws
     o.vsync = false;
     o.quitAfterSeconds = a.fpsSeconds;
     if (!a.shot.empty()) {
@@ -502,6 +504,8 @@ int main(int argc, char** argv) {
             a.ui = false;
         else if (arg == "--match")
             a.match = true;
+        else if (arg == "--cap" && i + 1 < argc)
+            a.cap = std::atof(argv[++i]);
         else if (arg == "--shot" && i + 1 < argc)
             a.shot = argv[++i];
         else if (arg == "--probe")
