@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  --data-dir DIR           where preferences, cookie and log live\n"
     "  --headless               run without a window\n"
     "  --screenshot FRAME:FILE  write the window's picture at that frame as PNG\n"
-    "  --software               draw with the software renderer\n"
+    "  --software               draw with Mesa's software rasteriser\n"
     "  --quit-after SECONDS     end the run after that many seconds\n"
     "  --help                   this text\n";
 
@@ -151,12 +151,14 @@ int RunFrames(engine::Engine& engine, const Options& o) {
     if (!o.headless) {
 #ifdef KORVANE_HAS_WINDOW
         std::string error;
-        const auto window =
+        auto window =
             engine::sdl::WindowOptions::FromCommandLine(o.screenshots, o.quitAfter, o.software, error);
         if (!window) {
             std::cerr << "korvane: " << error << "\n";
             return kBadUsage;
         }
+        window->vsync = Settings::Current().vsync;
+        window->framesPerSecond = Settings::Current().frameCap;
         if (const auto rc = engine::sdl::RunWindowed(engine, *window)) return *rc;
         // Screenshots were asked for: running on without a window would hide that none was taken.
         if (!o.screenshots.empty()) return 1;

@@ -85,6 +85,20 @@ bool Settings::ApplyJson(std::string_view text, std::string& error) {
         }
         next.developerKeys = it->get<bool>();
     }
+    if (const auto it = root.find("vsync"); it != root.end()) {
+        if (!it->is_boolean()) {
+            error = "vsync must be true or false";
+            return false;
+        }
+        next.vsync = it->get<bool>();
+    }
+    if (const auto it = root.find("frameCap"); it != root.end()) {
+        if (!it->is_number() || !(it->get<double>() >= 0.0) || it->get<double>() > 1000.0) {
+            error = "frameCap must be a number of frames a second from 0 (no cap) to 1000";
+            return false;
+        }
+        next.frameCap = it->get<double>();
+    }
     *this = next;
     return true;
 }

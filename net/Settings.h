@@ -17,6 +17,11 @@ struct Settings {
     std::string clientVersion = "1.2";
     // Debug keys of the message-box manager (spinner, debug panel); off for players.
     bool developerKeys = false;
+    // Frames paced to the display's refresh ("vsync"), and at most frameCap
+    // frames a second ("frameCap", 0: no cap) for displays without it, so an
+    // idle window does not take a whole core.
+    bool vsync = true;
+    double frameCap = 60.0;
 
     // The settings the running client uses.
     static Settings& Current();

@@ -129,6 +129,17 @@ class GameObject final : public Object {
         return out;
     }
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // Every component of the objects active in the hierarchy, in creation
+    // order: one walk for callers that want several types at once.
+    template <class Fn>
+    static void ForEachActiveComponent(Fn&& fn) {
+        VisitAll([&](const GameObject& go) {
+            if (go.activeInHierarchy_) {
+                for (const auto& c : go.components_) fn(*c);
+            }
+            return true;
+        });
+    }
 
     // Attaches an already built component (AddComponent's engine; also used by
     // templates). awakeNow=false defers Awake/OnEnable to the caller's Activate.

@@ -27,9 +27,19 @@ struct RenderTrail {
     Color endColor;
 };
 
+struct RenderParticle {
+    // Drawn this many pixels across when the particle has no size of its own.
+    static constexpr float kDotPixels = 4.0f;
+
+    Vector3 position{0.0f};
+    Color color;
+    float size = 0.0f;  // world units across; 0: a dot of kDotPixels
+};
+
 struct RenderParticles {
     InstanceId system = 0;
-    std::vector<Vector3> positions;
+    std::vector<RenderParticle> particles;
+    bool additive = true;  // else alpha-blended, far to near
 };
 
 // Everything one frame would draw, as plain data.

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <typeinfo>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -16,6 +18,30 @@ namespace {
 glm::mat4 ModelOf(const Transform& t) {
     return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
            glm::scale(glm::mat4(1.0f), t.lossyScale());
+}
+
+void AddBox(const MeshRenderer& r, RenderFrame& f) {
+    f.boxes.push_back(
+        {r.GetInstanceID(), ModelOf(r.transform()), r.size, r.material().color, r.material().emission()});
+}
+
+void AddTrail(const TrailRenderer& t, RenderFrame& f) {
+    RenderTrail trail{t.GetInstanceID(), {}, t.startWidth, t.endWidth, t.startColor, t.endColor};
+    trail.points.reserve(t.points().size());
+    for (const auto& p : t.points()) trail.points.push_back(p.position);
+    f.trails.push_back(std::move(trail));
+}
+
+// What the window draws of a particle: the one place that reads its look.
+RenderParticle LookOf(const Particle& p) {
+    return {p.position, p.color, p.size};
+}
+
+void AddParticles(const ParticleSystem& system, const std::vector<Particle>& live, RenderFrame& f) {
+    RenderParticles group{system.GetInstanceID(), {}, system.blend == ParticleSystem::Blend::Additive};
+    group.particles.reserve(live.size());
+    for (const Particle& q : live) group.particles.push_back(LookOf(q));
+    f.particles.push_back(std::move(group));
 }
 
 }  // namespace
@@ -41,24 +67,25 @@ RenderFrame RenderSystem::Collect() {
         f.projection = cam->projectionMatrix();
         f.background = cam->backgroundColor;
     }
-    for (const MeshRenderer* r : GameObject::FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isVisible()) continue;
-        f.boxes.push_back({r->GetInstanceID(), ModelOf(r->transform()), r->size, r->material().color,
-                           r->material().emission()});
-    }
-    for (const TrailRenderer* t : GameObject::FindObjectsOfType<TrailRenderer>()) {
-        if (!t->isVisible() || t->points().empty()) continue;
-        RenderTrail trail{t->GetInstanceID(), {}, t->startWidth, t->endWidth, t->startColor, t->endColor};
-        for (const auto& p : t->points()) trail.points.push_back(p.position);
-        f.trails.push_back(std::move(trail));
-    }
+    // One walk over the scene for all three kinds. They are final classes, so
+    // comparing the exact type is enough, and much cheaper than a cast.
+    static std::size_t lastBoxes = 0;
+    f.boxes.reserve(lastBoxes);
     std::vector<Particle> live;
-    for (const ParticleSystem* p : GameObject::FindObjectsOfType<ParticleSystem>()) {
-        if (!p->isActiveAndEnabled() || p->GetParticles(live) == 0) continue;
-        RenderParticles group{p->GetInstanceID(), {}};
-        for (const Particle& q : live) group.positions.push_back(q.position);
-        f.particles.push_back(std::move(group));
-    }
+    GameObject::ForEachActiveComponent([&](Component& c) {
+        const std::type_info& type = typeid(c);
+        if (type == typeid(MeshRenderer)) {
+            const auto& r = static_cast<const MeshRenderer&>(c);
+            if (r.isVisible()) AddBox(r, f);
+        } else if (type == typeid(TrailRenderer)) {
+            const auto& t = static_cast<const TrailRenderer&>(c);
+            if (t.isVisible() && !t.points().empty()) AddTrail(t, f);
+        } else if (type == typeid(ParticleSystem)) {
+            const auto& p = static_cast<const ParticleSystem&>(c);
+            if (p.isActiveAndEnabled() && p.GetParticles(live) > 0) AddParticles(p, live, f);
+        }
+    });
+    lastBoxes = f.boxes.size();
     return f;
 }
 

@@ -1,5 +1,5 @@
-// The painters drawing into memory through SDL's software renderer: no
-// display is needed, so these run everywhere.
+// The interface painter drawing through OpenGL into a hidden window on
+// SDL's offscreen driver: no display is needed, so these run everywhere.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,23 +12,20 @@
 #include <filesystem>
 #include <memory>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <epoxy/gl.h>
 
 #include "DemoScene.h"
-#include "engine/backends/sdl/BoxShading.h"
+#include "OffscreenGl.h"
 #include "engine/backends/sdl/ColorBytes.h"
 #include "engine/backends/sdl/FontLocator.h"
-#include "engine/backends/sdl/ScenePainter.h"
 #include "engine/backends/sdl/SdlHandles.h"
 #include "engine/backends/sdl/TextRenderer.h"
 #include "engine/backends/sdl/TextureCache.h"
+#include "engine/backends/sdl/UiBatch.h"
 #include "engine/backends/sdl/UiPainter.h"
 #include "engine/core/TestHarness.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -55,41 +52,38 @@ class PainterTest : public ::testing::Test {
         ASSERT_EQ(TTF_Init(), 0);
         Screen::SetResolution(kW, kH);
         harness_ = std::make_unique<TestHarness>();
-        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32));
-        renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
-        ASSERT_TRUE(renderer_);
-        SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
-        textures_ = std::make_unique<TextureCache>(renderer_.get());
-        text_ = std::make_unique<TextRenderer>(renderer_.get(), FontLocator().Locate());
-        ui_ = std::make_unique<UiPainter>(renderer_.get(), *text_, *textures_);
+        gl_ = test::OffscreenGl::Open(kW, kH);
+        ASSERT_TRUE(gl_) << "no OpenGL 3.3 context on SDL's offscreen driver";
+        textures_ = std::make_unique<TextureCache>();
+        text_ = std::make_unique<TextRenderer>(FontLocator().Locate());
+        batch_ = std::make_unique<UiBatch>();
+        ASSERT_TRUE(batch_->ok());
+        ui_ = std::make_unique<UiPainter>(*batch_, *text_, *textures_);
     }
     void TearDown() override {
         ui_.reset();
+        batch_.reset();
         text_.reset();
         textures_.reset();
-        renderer_.reset();
-        surface_.reset();
+        gl_.reset();
         harness_.reset();
         Screen::Reset();
         TTF_Quit();
     }
 
     void Clear() {
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer_.get());
+        glViewport(0, 0, kW, kH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void DrawUi(UiPainter::Pointer pointer = {}) {
         harness_->Step();
         Clear();
         ui_->Draw(kW, kH, pointer, "", 0.0);
-        SDL_RenderFlush(renderer_.get());
+        gl_->Read();
     }
     // The pixel at (x, y) with y counted from the bottom, as the interface does.
-    SDL_Color At(int x, int yUp) const {
-        const auto* row = static_cast<const Uint8*>(surface_->pixels) + (kH - 1 - yUp) * surface_->pitch;
-        const Uint8* p = row + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    SDL_Color At(int x, int yUp) const { return gl_->At(x, yUp); }
     int CountBright(const Rect& r) const {
         int n = 0;
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y) {
@@ -113,10 +107,10 @@ class PainterTest : public ::testing::Test {
     }
 
     std::unique_ptr<TestHarness> harness_;
-    SurfacePtr surface_;
-    RendererPtr renderer_;
+    std::unique_ptr<test::OffscreenGl> gl_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<UiBatch> batch_;
     std::unique_ptr<UiPainter> ui_;
 };
 
@@ -159,6 +153,28 @@ TEST_F(PainterTest, AlignmentPlacesTheTextInItsCorner) {
         EXPECT_GT(all, 50) << static_cast<int>(c.align);
         EXPECT_EQ(CountBright(c.quarter), all) << static_cast<int>(c.align);
     }
+}
+
+TEST_F(PainterTest, TextIsRenderedAgainOnlyWhenItsWordsOrSizeChange) {
+    ASSERT_TRUE(text_->ok());
+    Transform& root = Canvas(0);
+    Text& t = DemoScene::MakeRect("Label", root, {20, 20, 280, 60}).AddComponent<Text>();
+    t.SetText("金币: 10");
+    t.SetFontSize(24);
+    DrawUi();
+    const std::size_t once = text_->renderedRuns();
+    EXPECT_EQ(once, 1u);
+    const int lit = CountBright({0, 0, kW, kH});
+    DrawUi();
+    DrawUi();
+    EXPECT_EQ(text_->renderedRuns(), once);
+    EXPECT_EQ(CountBright({0, 0, kW, kH}), lit);  // drawn every frame from the cache
+    t.SetText("金币: 11");
+    DrawUi();
+    EXPECT_EQ(text_->renderedRuns(), once + 1);
+    t.SetFontSize(30);
+    DrawUi();
+    EXPECT_EQ(text_->renderedRuns(), once + 2);
 }
 
 TEST_F(PainterTest, LongChineseLinesWrapAtTheRectangleWidth) {
@@ -322,138 +338,6 @@ TEST_F(PainterTest, RectMaskClipsItsChildren) {
     EXPECT_EQ(At(255, 5).g, 255);
 }
 
-TEST_F(PainterTest, MapBoxesNearerCoverFartherAndGlow) {
-    GameObject& cam = GameObject::Create("Cam");
-    cam.SetTag("MainCamera");
-    cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
-    cam.transform().SetPosition({0, 50, 0});
-    cam.transform().SetRotation(Euler(90, 0, 0));  // straight down
-    auto box = [](const char* name, Vector3 pos, Vector3 size, Color c) -> MeshRenderer& {
-        GameObject& go = GameObject::Create(name);
-        auto& r = go.AddComponent<MeshRenderer>();
-        r.size = size;
-        r.material().color = c;
-        go.transform().SetPosition(pos);
-        return r;
-    };
-    box("Floor", {0, 0, 0}, {40, 1, 40}, {0, 0, 1, 1});
-    MeshRenderer& tower = box("Tower", {0, 10, 0}, {4, 20, 4}, {0.5f, 0, 0, 1});
-    // Scaled to nothing, right over the tower: it must not cover or break anything.
-    box("Flat", {0, 30, 0}, {10, 10, 10}, {0, 1, 0, 1}).transform().SetLocalScale({0, 0, 0});
-    harness_->Step();
-
-    ScenePainter scene(renderer_.get());
-    scene.Draw(RenderSystem::Collect(), kW, kH);
-    SDL_RenderFlush(renderer_.get());
-    const SDL_Color centre = At(kW / 2, kH / 2);
-    EXPECT_GT(centre.r, 0);  // the tower's top, not the floor under it
-    EXPECT_EQ(centre.b, 0);
-    EXPECT_GT(At(kW / 2 + 60, kH / 2).b, 0);  // the floor around it
-    EXPECT_EQ(At(2, 2).b, 0);                 // background beyond the floor
-
-    tower.material().EnableKeyword("_EMISSION");
-    tower.material().SetColor("_EmissionColor", {0.5f, 0.5f, 0, 1});
-    scene.Draw(RenderSystem::Collect(), kW, kH);
-    SDL_RenderFlush(renderer_.get());
-    EXPECT_GT(At(kW / 2, kH / 2).g, 100);
-}
-
-// From the game's follow camera (high up, tilted 25 degrees off straight
-// down) a ground far larger than anything on it must never cover what stands
-// on it or floats above it, wherever on the screen that is; what lies below
-// the ground stays hidden by it.
-TEST_F(PainterTest, GroundNeverCoversWhatStandsOnItFromTheFollowCamera) {
-    GameObject& cam = GameObject::Create("Cam");
-    cam.SetTag("MainCamera");
-    cam.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
-    const float height = 60.0f;
-    cam.transform().SetPosition({0, height, -std::tan(glm::radians(25.0f)) * height});
-    cam.transform().SetRotation(Euler(65, 0, 0));
-    auto box = [](Vector3 pos, Vector3 size, Color c) {
-        GameObject& go = GameObject::Create("Box");
-        auto& r = go.AddComponent<MeshRenderer>();
-        r.size = size;
-        r.material().color = c;
-        go.transform().SetPosition(pos);
-    };
-    box({0, -0.5f, 0}, {400, 1, 400}, {0, 0, 1, 1});
-    struct Case {
-        Vector3 top;  // centre of the box's top face
-        bool shows;
-    };
-    const Case cases[] = {
-        {{0, 4, 0}, true},       {{0, 4, 40}, true},   {{-40, 4, 40}, true}, {{40, 4, 20}, true},
-        {{30, 4, -20}, true},    {{-30, 4, 10}, true}, {{0, 14, 30}, true},  // floating above
-        {{-20, 3.5f, 25}, true},  // settled a little into the ground
-        {{20, -6, 35}, false},    // under the ground
-    };
-    for (const Case& c : cases) {
-        box(c.top - Vector3(0, 2, 0), {4, 4, 4}, c.shows ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});
-    }
-    harness_->Step();
-
-    const RenderFrame frame = RenderSystem::Collect();
-    // The order itself: the ground between what is under it and what is on it.
-    std::vector<SDL_Vertex> vertices;
-    BoxShading::Build(frame, kW, kH, vertices);
-    std::size_t firstGround = vertices.size(), lastGround = 0, firstRed = vertices.size(), lastGreen = 0;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const SDL_Color c = vertices[i].color;
-        if (c.b > 0) {
-            firstGround = std::min(firstGround, i);
-            lastGround = i;
-        }
-        if (c.r > 0) firstRed = std::min(firstRed, i);
-        if (c.g > 0) lastGreen = i;
-    }
-    ASSERT_LT(firstRed, vertices.size());
-    ASSERT_LT(firstGround, vertices.size());
-    EXPECT_LT(lastGround, firstRed);
-    EXPECT_LT(lastGreen, firstGround);
-
-    ScenePainter scene(renderer_.get());
-    scene.Draw(frame, kW, kH);
-    SDL_RenderFlush(renderer_.get());
-    const glm::mat4 vp = frame.projection * frame.view;
-    for (const Case& c : cases) {
-        const glm::vec4 p = vp * glm::vec4(c.top, 1.0f);
-        const int x = static_cast<int>((p.x / p.w + 1.0f) * 0.5f * kW);
-        const int yUp = static_cast<int>((p.y / p.w + 1.0f) * 0.5f * kH);
-        ASSERT_TRUE(x >= 0 && x < kW && yUp >= 0 && yUp < kH) << c.top.x << "," << c.top.z;
-        const SDL_Color at = At(x, yUp);
-        if (c.shows) {
-            EXPECT_GT(at.r, 0) << "box at " << c.top.x << "," << c.top.z << " hidden";
-            EXPECT_EQ(at.b, 0) << "box at " << c.top.x << "," << c.top.z << " hidden";
-        } else {
-            EXPECT_GT(at.b, 0) << "the box under the ground shows";
-        }
-    }
-}
-
-TEST_F(PainterTest, TrailsAreRibbonsAndParticlesDots) {
-    RenderFrame frame;
-    frame.hasCamera = true;  // at the origin looking along +z
-    frame.projection = glm::perspectiveLH_NO(glm::radians(60.0f), float(kW) / float(kH), 0.3f, 1000.0f);
-    frame.background = {0, 0, 0, 1};
-    RenderTrail trail;
-    trail.points = {{-5, 0, 20}, {0, 0, 20}, {5, 0, 20}};
-    trail.startWidth = trail.endWidth = 1.0f;
-    trail.startColor = trail.endColor = {0, 1, 0, 1};
-    frame.trails.push_back(trail);
-    // The second particle is behind the camera; drawn mirrored it would cover the centre.
-    frame.particles.push_back({1, {{0, 5, 20}, {0, 0, -3}}});
-
-    ScenePainter scene(renderer_.get());
-    scene.Draw(frame, kW, kH);
-    SDL_RenderFlush(renderer_.get());
-    EXPECT_EQ(At(kW / 2, kH / 2).g, 255);
-    EXPECT_EQ(At(kW / 2, kH / 2).r, 0);
-    EXPECT_EQ(At(kW / 2, kH / 2 + 40).g, 0);  // the ribbon is a band, not a fill
-    // 5 units up at depth 20, in pixels above the centre.
-    const int y = kH / 2 + static_cast<int>(5.0f / (20.0f * std::tan(glm::radians(30.0f))) * kH / 2);
-    EXPECT_GT(At(kW / 2, y).r, 200);
-}
-
 TEST_F(PainterTest, FocusedFieldShowsCaretAndInputMethodText) {
     ASSERT_TRUE(text_->ok());
     Transform& root = Canvas(0);
@@ -477,7 +361,7 @@ TEST_F(PainterTest, FocusedFieldShowsCaretAndInputMethodText) {
     };
     Clear();
     ui_->Draw(kW, kH, {}, "", 0.0);
-    SDL_RenderFlush(renderer_.get());
+    gl_->Read();
     const int caretOnly = darkPixels();
     EXPECT_GT(caretOnly, 0);
     ASSERT_TRUE(ui_->focusedField());
@@ -485,7 +369,7 @@ TEST_F(PainterTest, FocusedFieldShowsCaretAndInputMethodText) {
 
     Clear();
     ui_->Draw(kW, kH, {}, "ni hao", 0.0);
-    SDL_RenderFlush(renderer_.get());
+    gl_->Read();
     EXPECT_GT(darkPixels(), caretOnly + 50);
     // Nothing was typed: the composition is only shown.
     EXPECT_TRUE(field.text().empty());

@@ -2,6 +2,10 @@
 //   window_shot --out DIR            screenshots, resize and a tap, checked
 //   window_shot --fps SECONDS [--boxes N] [--no-ui]   frame rate, printed
 //   window_shot --fps SECONDS --scene NAME      the same for one of the game's scenes
+//   window_shot --fps SECONDS --match           a full match's load: 2,500 boxes (50
+//       turning), 20 particle systems with 2,000 live particles, 8 trails, the interface on top
+//       [--shot FILE]   and the picture of frame 120 written to FILE
+//       [--cap FPS]     paced as a player's window is, at most FPS frames a second
 //   window_shot --probe             fails when SDL cannot start on the display
 //   window_shot --check FILE --inside X,Y,W,H...   a game screenshot: not
 //       blank, and its white text strokes all lie inside the given
@@ -22,6 +26,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +44,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiModule.h"
@@ -55,6 +63,9 @@ struct Args {
     int boxes = 40;
     bool ui = true;
     bool probe = false;
+    bool match = false;
+    std::filesystem::path shot;
+    double cap = 0.0;
     std::string scene;
     std::filesystem::path check;
     std::vector<engine::Rect> inside;
@@ -126,6 +137,56 @@ class Script final : public engine::Component {
         e.button.windowID = 1;
         SDL_PushEvent(&e);
     }
+};
+
+// What a full match adds to the map each frame: turning boxes, effects and trails.
+class MatchLoad final : public engine::Component {
+  public:
+    static constexpr int kTurning = 50;
+    static constexpr int kSystems = 20;
+    static constexpr int kTrails = 8;
+
+    void Start() override {
+        for (engine::MeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>()) {
+            if (r->gameObject().name().rfind("Box-", 0) == 0 && turning_.size() < kTurning)
+                turning_.push_back(&r->transform());
+        }
+        for (int i = 0; i < kSystems; ++i) {
+            engine::GameObject& go = engine::GameObject::Create("Effect-" + std::to_string(i));
+            go.transform().SetPosition({-80.0f + 8.0f * static_cast<float>(i), 6.0f, -20.0f});
+            go.transform().SetRotation(engine::Euler(-60.0f, static_cast<float>(i * 18), 0.0f));
+            auto& ps = go.AddComponent<engine::ParticleSystem>();
+            // 50 a second living 2 seconds: 100 alive in each system.
+            ps.maxParticles = 100;
+            ps.emissionRate = 50.0f;
+            ps.startLifetime = 2.0f;
+            ps.startSpeed = 4.0f;
+            ps.Play();
+        }
+        for (int i = 0; i < kTrails; ++i) {
+            engine::GameObject& go = engine::GameObject::Create("Trail-" + std::to_string(i));
+            auto& t = go.AddComponent<engine::TrailRenderer>();
+            t.time = 1.0f;
+            t.startWidth = 1.5f;
+            t.startColor = {1.0f, 0.6f, 0.2f, 1.0f};
+            t.endColor = {1.0f, 0.2f, 0.1f, 0.0f};
+            trails_.push_back(&go.transform());
+        }
+    }
+    void Update() override {
+        const float now = static_cast<float>(engine::Engine::Current()->realtimeSinceStartup());
+        for (std::size_t i = 0; i < turning_.size(); ++i)
+            turning_[i]->SetRotation(engine::Euler(0.0f, now * 90.0f + static_cast<float>(i * 7), 0.0f));
+        for (std::size_t i = 0; i < trails_.size(); ++i) {
+            const float a = now * 2.0f + static_cast<float>(i);
+            trails_[i]->SetPosition(
+                {-40.0f + 12.0f * static_cast<float>(i) + 6.0f * std::cos(a), 8.0f, 6.0f * std::sin(a)});
+        }
+    }
+
+  private:
+    std::vector<engine::Transform*> turning_;
+    std::vector<engine::Transform*> trails_;
 };
 
 bool NearWhite(const SDL_Color& c) {
@@ -233,6 +294,7 @@ int RunChecks(const Args& a) {
     o.software = true;
     o.audio = false;
     o.framesPerSecond = 0.0;
+    o.vsync = false;
     const auto boxShot = a.out / "message_box.png";
     const auto resizedShot = a.out / "message_box_resized.png";
     o.screenshots = {{5, boxShot}, {18, resizedShot}};
@@ -391,7 +453,10 @@ std::optional<Args::Coloured> ParseColoured(const char* text) {
 
 int MeasureFps(const Args& a) {
     engine::Engine engine;
-    if (a.scene.empty()) {
+    if (a.match) {
+        engine::test::DemoScene::Build(2500, true);
+        engine::GameObject::Create("MatchLoad").AddComponent<MatchLoad>();
+    } else if (a.scene.empty()) {
         engine::test::DemoScene::Build(a.boxes, a.ui);
     } else {
         engine::UiModule::Install(engine);
@@ -403,13 +468,19 @@ int MeasureFps(const Args& a) {
     engine::sdl::WindowOptions o;
     o.software = true;
     o.audio = false;
-    o.framesPerSecond = 0.0;  // as fast as it draws
+    o.framesPerSecond = a.cap;  // 0: as fast as it draws
+    o.vsync = false;
     o.quitAfterSeconds = a.fpsSeconds;
+    if (!a.shot.empty()) {
+        o.screenshots = {{120, a.shot}};
+        o.quitAfterScreenshots = false;
+    }
     const auto rc = engine::sdl::RunWindowed(engine, o);
     if (!rc) return NoWindow();
     const double fps = static_cast<double>(engine.frameCount()) / engine.realtimeSinceStartup();
     const std::string what =
-        !a.scene.empty()
+        a.match ? "a full match: 2500 boxes (50 turning), 2000 particles in 20 systems, 8 trails, interface"
+        : !a.scene.empty()
             ? "scene " + a.scene
             : std::to_string(a.boxes) + (a.ui ? " boxes with the message box" : " boxes, map only");
     std::printf("fps: %.1f (%s, %lld frames)\n", fps, what.c_str(),
@@ -431,6 +502,12 @@ int main(int argc, char** argv) {
             a.boxes = std::atoi(argv[++i]);
         else if (arg == "--no-ui")
             a.ui = false;
+        else if (arg == "--match")
+            a.match = true;
+        else if (arg == "--cap" && i + 1 < argc)
+            a.cap = std::atof(argv[++i]);
+        else if (arg == "--shot" && i + 1 < argc)
+            a.shot = argv[++i];
         else if (arg == "--probe")
             a.probe = true;
         else if (arg == "--scene" && i + 1 < argc)

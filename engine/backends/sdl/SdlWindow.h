@@ -10,42 +10,53 @@
 
 namespace engine::sdl {
 
-// The game's window and its 2D renderer. Resizable; the drawing surface's
-// size in pixels is what the interface is laid out for.
+// The game's window and its OpenGL 3.3 core context (functions through
+// libepoxy). Resizable; the drawing surface's size in pixels is what the
+// interface is laid out for.
 class SdlWindow {
   public:
     struct Settings {
         std::string title = "korvane";
         int width = 1280;
         int height = 720;
-        // The software renderer always works (no GPU, Xvfb); otherwise SDL picks.
+        // Mesa's software rasteriser, whatever GPU the machine has.
         bool software = false;
-        bool vsync = false;
+        // Frames paced to the display (adaptive where the driver offers it).
+        bool vsync = true;
+        bool hidden = false;
     };
+    enum class Failure { None, NoWindow, NoOpenGl };
 
-    // Null, with a log line, when the window or renderer cannot be made.
-    static std::unique_ptr<SdlWindow> Open(const Settings& settings);
+    // Null, with a log line and the reason in failure, when the window or a
+    // context of OpenGL 3.3 or later cannot be made.
+    static std::unique_ptr<SdlWindow> Open(const Settings& settings, Failure* failure = nullptr);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* window() const { return window_.get(); }
-    SDL_Renderer* renderer() const { return renderer_.get(); }
     // The drawing surface in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
     // Re-reads the size after SDL reported a change; true when it changed.
     bool RefreshSize();
-    // Which renderer SDL gave ("software", "opengl", ...).
+    // The OpenGL renderer's name ("llvmpipe (LLVM 15...)", ...).
     std::string rendererName() const;
+    // What SetSwapInterval got: 1, -1 (adaptive) or 0.
+    int swapInterval() const { return swapInterval_; }
 
     // Writes what has been drawn so far (call before Present) as a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
+    void Present();
 
   private:
-    SdlWindow(WindowPtr window, RendererPtr renderer);
+    SdlWindow(WindowPtr window, SDL_GLContext context);
 
     WindowPtr window_;
-    RendererPtr renderer_;
+    SDL_GLContext context_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int swapInterval_ = 0;
 };
 
 }  // namespace engine::sdl

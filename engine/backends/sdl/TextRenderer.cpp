@@ -24,8 +24,7 @@ std::size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
+TextRenderer::TextRenderer(std::filesystem::path fontFile) : fontFile_(std::move(fontFile)) {}
 
 TTF_Font* TextRenderer::Font(int pixelSize) {
     if (fontFile_.empty()) return nullptr;
@@ -50,21 +49,24 @@ std::optional<TextRenderer::Run> TextRenderer::Line(const std::string& utf8, int
         TTF_Font* font = Font(pixelSize);
         if (font == nullptr) return std::nullopt;
         SurfacePtr surface(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
-        TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
+        ++rendered_;
         Entry e;
         e.lastUsed = frame_;
-        if (texture) {
-            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-            e = Entry{std::move(texture), surface->w, surface->h, frame_};
-        } else {
+        GLint limit = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+        if (surface && surface->w <= limit && surface->h <= limit)
+            e.image = GlImage::FromSurface(surface.get());
+        if (!e.image) {
             // Kept as a failure too (a line too long for a texture), so it is reported once.
-            Log::Warning("cannot draw text \"" + utf8.substr(0, 80) + "\": " + SDL_GetError());
+            Log::Warning("cannot draw text \"" + utf8.substr(0, 80) +
+                         "\": " + (surface ? "too large for a texture" : TTF_GetError()));
         }
         it = runs_.emplace(key, std::move(e)).first;
     }
     it->second.lastUsed = frame_;
-    if (!it->second.texture) return std::nullopt;
-    return Run{it->second.texture.get(), it->second.width, it->second.height};
+    const GlImage& image = it->second.image;
+    if (!image) return std::nullopt;
+    return Run{image.texture.get(), image.width, image.height};
 }
 
 int TextRenderer::LineSkip(int pixelSize) {

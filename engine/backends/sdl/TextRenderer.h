@@ -11,22 +11,25 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backends/sdl/GlImage.h"
 #include "engine/backends/sdl/SdlHandles.h"
 
 namespace engine::sdl {
 
 // Draws lines of UTF-8 text in one font at any pixel size. Each line is
-// rendered once in white and cached as a texture (tinted when drawn), since
-// the same labels show frame after frame; runs unused for a while are freed.
+// rendered once in white by SDL2_ttf and cached as a texture (tinted when
+// drawn), so a label is rendered again only when its text, font or size
+// changes; runs unused for a while are freed.
 class TextRenderer {
   public:
     struct Run {
-        SDL_Texture* texture = nullptr;
+        GLuint texture = 0;
         int width = 0;
         int height = 0;
     };
 
-    TextRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    // Needs the OpenGL context current while it lives.
+    explicit TextRenderer(std::filesystem::path fontFile);
 
     bool ok() const { return !fontFile_.empty(); }
     // Null for an empty line, or when the font cannot draw it.
@@ -41,12 +44,12 @@ class TextRenderer {
     // Frees runs not drawn for many frames.
     void EndFrame();
     std::size_t cachedRuns() const { return runs_.size(); }
+    // How many runs were rendered by SDL2_ttf so far.
+    std::size_t renderedRuns() const { return rendered_; }
 
   private:
     struct Entry {
-        TexturePtr texture;
-        int width = 0;
-        int height = 0;
+        GlImage image;
         std::uint64_t lastUsed = 0;
     };
     struct Wrapped {
@@ -56,12 +59,12 @@ class TextRenderer {
     TTF_Font* Font(int pixelSize);
     std::vector<std::string> Split(const std::string& utf8, int pixelSize, int maxWidth);
 
-    SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
     std::map<int, FontPtr> fonts_;
     std::map<std::pair<int, std::string>, Entry> runs_;
     std::map<std::tuple<int, int, std::string>, Wrapped> wraps_;
     std::uint64_t frame_ = 0;
+    std::size_t rendered_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -2,24 +2,25 @@
 
 #include <SDL_image.h>
 
+#include "engine/backends/sdl/SdlHandles.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Texture.h"
 
 namespace engine::sdl {
 
-SDL_Texture* TextureCache::Get(const Texture& texture) {
+const GlImage* TextureCache::Get(const Texture& texture) {
     return Get(texture.file().string());
 }
 
-SDL_Texture* TextureCache::Get(const std::string& file) {
-    if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
-    TexturePtr t(file.empty() ? nullptr : IMG_LoadTexture(renderer_, file.c_str()));
-    if (!t) {
-        Log::Warning("cannot load image " + file + ": " + IMG_GetError());
-    } else {
-        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+const GlImage* TextureCache::Get(const std::string& file) {
+    auto it = textures_.find(file);
+    if (it == textures_.end()) {
+        SurfacePtr surface(file.empty() ? nullptr : IMG_Load(file.c_str()));
+        GlImage image = GlImage::FromSurface(surface.get());
+        if (!image) Log::Warning("cannot load image " + file + ": " + IMG_GetError());
+        it = textures_.emplace(file, std::move(image)).first;
     }
-    return textures_.emplace(file, std::move(t)).first->second.get();
+    return it->second ? &it->second : nullptr;
 }
 
 }  // namespace engine::sdl

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <map>
 #include <string>
 
-#include "engine/backends/sdl/SdlHandles.h"
+#include "engine/backends/sdl/GlImage.h"
 
 namespace engine {
 class Texture;
@@ -14,19 +12,16 @@ class Texture;
 namespace engine::sdl {
 
 // GPU copies of image files, loaded with SDL2_image on first draw and kept
-// by file path for the renderer's life.
+// by file path for the context's life.
 class TextureCache {
   public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-
     // Null when the file cannot be read (reported once per file).
-    SDL_Texture* Get(const Texture& texture);
-    SDL_Texture* Get(const std::string& file);
+    const GlImage* Get(const Texture& texture);
+    const GlImage* Get(const std::string& file);
     std::size_t size() const { return textures_.size(); }
 
   private:
-    SDL_Renderer* renderer_;
-    std::map<std::string, TexturePtr> textures_;
+    std::map<std::string, GlImage> textures_;
 };
 
 }  // namespace engine::sdl

@@ -1,7 +1,5 @@
 #include "engine/backends/sdl/UiPainter.h"
 
-#include "engine/backends/sdl/ColorBytes.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -43,11 +41,7 @@ Color UiPainter::StateTint(const Color& base, bool interactable, bool pressed) {
     return base;
 }
 
-SDL_FPoint UiPainter::ToSdl(const Vector3& p) const {
-    return {p.x, static_cast<float>(height_) - p.y};
-}
-
-SDL_Rect UiPainter::ToSdlRect(const Rect& r) const {
+PixelRect UiPainter::ToPixels(const Rect& r) const {
     const int x0 = static_cast<int>(std::floor(r.x));
     const int y0 = static_cast<int>(std::floor(static_cast<float>(height_) - r.yMax()));
     const int x1 = static_cast<int>(std::ceil(r.xMax()));
@@ -57,17 +51,15 @@ SDL_Rect UiPainter::ToSdlRect(const Rect& r) const {
 
 void UiPainter::PushClip(const Rect& r) {
     clips_.push_back(clips_.empty() ? r : Rect::Intersect(clips_.back(), r));
-    const SDL_Rect c = ToSdlRect(clips_.back());
-    SDL_RenderSetClipRect(renderer_, &c);
+    batch_.SetClip(ToPixels(clips_.back()));
 }
 
 void UiPainter::PopClip() {
     clips_.pop_back();
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        batch_.SetClip(std::nullopt);
     } else {
-        const SDL_Rect c = ToSdlRect(clips_.back());
-        SDL_RenderSetClipRect(renderer_, &c);
+        batch_.SetClip(ToPixels(clips_.back()));
     }
 }
 
@@ -83,6 +75,7 @@ void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::s
     composition_ = composition;
     seconds_ = seconds;
     openLists_.clear();
+    batch_.Begin(width, height);
     focused_ = nullptr;
     focusedField_.reset();
 
@@ -94,7 +87,8 @@ void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::s
 
     for (const Dropdown* d : openLists_) DrawDropdownList(*d);
     if (focused_ != nullptr) DrawFieldDecor(*focused_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    batch_.SetClip(std::nullopt);
+    batch_.Flush();
     clips_.clear();
     text_.EndFrame();
 }
@@ -144,16 +138,16 @@ void UiPainter::DrawImage(const Image& image) {
     }
     if (color.a <= 0.0f) return;
 
-    SDL_Texture* texture = nullptr;
+    GLuint texture = 0;
     float u0 = 0.0f, u1 = 1.0f, vBottom = 1.0f, vTop = 0.0f;
     // The part of the rectangle the picture covers (all of it unless the aspect is kept).
     Vector2 lo{0.0f}, span{1.0f};
     if (const auto& sprite = image.activeSprite(); sprite != nullptr && sprite->texture() != nullptr) {
-        texture = textures_.Get(*sprite->texture());
-        int tw = 0;
-        int th = 0;
-        if (texture != nullptr && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 &&
-            th > 0) {
+        const GlImage* picture = textures_.Get(*sprite->texture());
+        const int tw = picture != nullptr ? picture->width : 0;
+        const int th = picture != nullptr ? picture->height : 0;
+        if (picture != nullptr && tw > 0 && th > 0) {
+            texture = picture->texture.get();
             // Sprite rectangles count from the texture's lower-left corner.
             const Rect& sr = sprite->rect();
             u0 = sr.x / static_cast<float>(tw);
@@ -167,8 +161,6 @@ void UiPainter::DrawImage(const Image& image) {
                 span = ratio > 1.0f ? Vector2(1.0f, 1.0f / ratio) : Vector2(ratio, 1.0f);
                 lo = (Vector2(1.0f) - span) * 0.5f;
             }
-        } else {
-            texture = nullptr;
         }
     }
 
@@ -177,19 +169,23 @@ void UiPainter::DrawImage(const Image& image) {
                                                              image.fillOrigin(), image.fillClockwise())
                                          : std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     if (fan.size() < 3) return;
-    const SDL_Color col = ColorBytes::ToSdl(color);
+    UiVertex corner;
+    UiBatch::ToBytes(color, corner.rgba);
     vertices_.clear();
     indices_.clear();
     for (const Vector2& f : fan) {
         const Vector2 at = lo + f * span;
         const Vector3 p = c0 + (c1 - c0) * at.x + (c3 - c0) * at.y;
-        vertices_.push_back({ToSdl(p), col, {u0 + (u1 - u0) * f.x, vBottom + (vTop - vBottom) * f.y}});
+        corner.x = p.x;
+        corner.y = static_cast<float>(height_) - p.y;
+        corner.u = u0 + (u1 - u0) * f.x;
+        corner.v = vBottom + (vTop - vBottom) * f.y;
+        vertices_.push_back(corner);
     }
     for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
         indices_.insert(indices_.end(), {0, i, i + 1});
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    batch_.Triangles(texture, vertices_, indices_);
 }
 
 void UiPainter::DrawText(const Text& text) {
@@ -224,22 +220,15 @@ void UiPainter::DrawTextIn(const std::string& content, const Text& style, const 
             const float x = column == 0   ? box.x
                             : column == 1 ? box.x + (box.width - w) * 0.5f
                                           : box.xMax() - w;
-            const SDL_Color c = ColorBytes::ToSdl(color);
-            SDL_SetTextureColorMod(run->texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(run->texture, c.a);
-            const SDL_FRect dst{std::round(x), std::round(y), w, static_cast<float>(run->height)};
-            SDL_RenderCopyF(renderer_, run->texture, nullptr, &dst);
+            batch_.Quad(run->texture, std::round(x), std::round(y), w, static_cast<float>(run->height),
+                        color);
         }
         y += skip;
     }
 }
 
 void UiPainter::FillRect(const Rect& r, Color c) {
-    const SDL_Color s = ColorBytes::ToSdl(c);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-    const SDL_FRect f{r.x, static_cast<float>(height_) - r.yMax(), r.width, r.height};
-    SDL_RenderFillRectF(renderer_, &f);
+    batch_.Quad(0, r.x, static_cast<float>(height_) - r.yMax(), r.width, r.height, c);
 }
 
 void UiPainter::DrawDropdownList(const Dropdown& dropdown) {

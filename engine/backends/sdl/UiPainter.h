@@ -1,12 +1,11 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/UiBatch.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Rect.h"
 
@@ -39,8 +38,8 @@ class UiPainter {
         Vector2 position{0.0f};  // screen pixels, y up
     };
 
-    UiPainter(SDL_Renderer* renderer, TextRenderer& text, TextureCache& textures)
-        : renderer_(renderer), text_(text), textures_(textures) {}
+    UiPainter(UiBatch& batch, TextRenderer& text, TextureCache& textures)
+        : batch_(batch), text_(text), textures_(textures) {}
 
     // composition: the input method's uncommitted text; seconds drives the caret's blink.
     void Draw(int width, int height, const Pointer& pointer, const std::string& composition, double seconds);
@@ -60,13 +59,12 @@ class UiPainter {
     void DrawDropdownList(const Dropdown& dropdown);
     void DrawFieldDecor(const InputField& field);
     void FillRect(const Rect& r, Color c);
-    SDL_FPoint ToSdl(const Vector3& p) const;
-    SDL_Rect ToSdlRect(const Rect& r) const;
+    PixelRect ToPixels(const Rect& r) const;
     void PushClip(const Rect& r);
     void PopClip();
     bool Pressed(const Rect& r) const;
 
-    SDL_Renderer* renderer_;
+    UiBatch& batch_;
     TextRenderer& text_;
     TextureCache& textures_;
     int width_ = 0;
@@ -78,7 +76,7 @@ class UiPainter {
     std::vector<const Dropdown*> openLists_;
     const InputField* focused_ = nullptr;
     std::optional<Rect> focusedField_;
-    std::vector<SDL_Vertex> vertices_;
+    std::vector<UiVertex> vertices_;
     std::vector<int> indices_;
 };
 

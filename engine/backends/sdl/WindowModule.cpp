@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/backends/sdl/ScenePainter.h"
+#include "engine/backends/sdl/SceneRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/TextRenderer.h"
 #include "engine/backends/sdl/TextureCache.h"
+#include "engine/backends/sdl/UiBatch.h"
 #include "engine/backends/sdl/UiPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -20,9 +21,10 @@ namespace engine::sdl {
 
 WindowModule::WindowModule(std::unique_ptr<SdlWindow> window, std::unique_ptr<TextRenderer> text)
     : window_(std::move(window)), text_(std::move(text)) {
-    textures_ = std::make_unique<TextureCache>(window_->renderer());
-    scene_ = std::make_unique<ScenePainter>(window_->renderer());
-    ui_ = std::make_unique<UiPainter>(window_->renderer(), *text_, *textures_);
+    textures_ = std::make_unique<TextureCache>();
+    scene_ = std::make_unique<SceneRenderer>();
+    batch_ = std::make_unique<UiBatch>();
+    ui_ = std::make_unique<UiPainter>(*batch_, *text_, *textures_);
     ApplyScreenSize();
     // Text input runs only while a field has the focus.
     SDL_StopTextInput();
@@ -32,9 +34,14 @@ WindowModule::~WindowModule() {
     Close();
 }
 
+bool WindowModule::ok() const {
+    return window_ && scene_->ok() && batch_->ok();
+}
+
 void WindowModule::Close() {
-    // Textures belong to the renderer: free them first.
+    // Textures and buffers belong to the context: free them first.
     ui_.reset();
+    batch_.reset();
     scene_.reset();
     text_.reset();
     textures_.reset();
@@ -110,7 +117,7 @@ void WindowModule::OnDraw() {
         }
         std::erase_if(screenshots_, [frame](const ScreenshotRequest& s) { return s.frame <= frame; });
     }
-    SDL_RenderPresent(window_->renderer());
+    window_->Present();
 }
 
 }  // namespace engine::sdl

@@ -13,16 +13,17 @@ class Engine;
 
 namespace engine::sdl {
 
-class ScenePainter;
+class SceneRenderer;
 class SdlWindow;
 class TextRenderer;
 class TextureCache;
+class UiBatch;
 class UiPainter;
 
 // The window as a module of the engine: before each frame it hands SDL's
-// events to the input system, and in the draw phase it paints the map and
-// the interface, writes any screenshot due at that frame, and shows the
-// picture. The engine's screen size follows the window's.
+// events to the input system, and in the draw phase it draws the map and
+// the interface on top through OpenGL, writes any screenshot due at that
+// frame, and shows the picture. The engine's screen size follows the window's.
 class WindowModule final : public EngineModule {
   public:
     WindowModule(std::unique_ptr<SdlWindow> window, std::unique_ptr<TextRenderer> text);
@@ -38,6 +39,9 @@ class WindowModule final : public EngineModule {
     int screenshotFailures() const { return screenshotFailures_; }
     std::int64_t framesDrawn() const { return framesDrawn_; }
 
+    // False when the drawing programs could not be built (logged).
+    bool ok() const;
+
     // Closes the window; the module draws nothing afterwards.
     void Close();
 
@@ -48,7 +52,8 @@ class WindowModule final : public EngineModule {
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextRenderer> text_;
-    std::unique_ptr<ScenePainter> scene_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiBatch> batch_;
     std::unique_ptr<UiPainter> ui_;
     EventTranslator translator_;
     std::vector<InputEvent> events_;

@@ -13,8 +13,9 @@ struct WindowOptions {
     std::string title = "korvane";
     int width = 1280;
     int height = 720;
-    bool software = false;           // force SDL's software renderer
-    double framesPerSecond = 60.0;   // frame pacing; 0 or less: as fast as it draws
+    bool software = false;           // Mesa's software rasteriser, whatever GPU there is
+    bool vsync = true;               // frames paced to the display (off: as the cap allows)
+    double framesPerSecond = 60.0;   // frame cap (displays without vsync); 0 or less: none
     double maxFrameSeconds = 0.25;   // longer hitches are cut to this
     double quitAfterSeconds = -1.0;  // < 0: until the window is closed or the game quits
     std::vector<ScreenshotRequest> screenshots;

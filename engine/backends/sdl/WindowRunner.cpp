@@ -21,6 +21,18 @@
 
 namespace engine::sdl {
 
+namespace {
+
+// One clear line for a player whose machine cannot draw the game.
+int NoOpenGl() {
+    Log::Error(
+        "this machine offers no OpenGL 3.3, which the game needs to draw "
+        "(try --software for Mesa's software rasteriser, or --headless)");
+    return 3;
+}
+
+}  // namespace
+
 std::optional<int> WindowRunner::Run() {
     auto runtime = SdlRuntime::Start();
     if (!runtime) return std::nullopt;
@@ -29,17 +41,21 @@ std::optional<int> WindowRunner::Run() {
     settings.width = options_.width;
     settings.height = options_.height;
     settings.software = options_.software;
-    auto window = SdlWindow::Open(settings);
+    settings.vsync = options_.vsync;
+    SdlWindow::Failure failure = SdlWindow::Failure::None;
+    auto window = SdlWindow::Open(settings, &failure);
+    if (failure == SdlWindow::Failure::NoOpenGl) return NoOpenGl();
     if (!window) return std::nullopt;
     Log::Info("window " + std::to_string(window->width()) + "x" + std::to_string(window->height()) +
-              ", renderer " + window->rendererName());
+              ", OpenGL renderer " + window->rendererName() + ", swap interval " +
+              std::to_string(window->swapInterval()));
 
     FontLocator fonts;
     fonts.overridePath = options_.fontFile;
     if (const char* setting = std::getenv("KORVANE_FONT"); fonts.overridePath.empty() && setting != nullptr) {
         fonts.overridePath = setting;
     }
-    auto text = std::make_unique<TextRenderer>(window->renderer(), fonts.Locate());
+    auto text = std::make_unique<TextRenderer>(fonts.Locate());
 
     InputSystem::Of(engine_);
     RenderSystem::Install(engine_);
@@ -49,6 +65,11 @@ std::optional<int> WindowRunner::Run() {
     }
 
     WindowModule& module = engine_.AddModule<WindowModule>(std::move(window), std::move(text));
+    if (!module.ok()) {
+        module.Close();
+        audio.SetBackend(std::make_unique<HeadlessAudioBackend>());
+        return NoOpenGl();
+    }
     for (const ScreenshotRequest& s : options_.screenshots) module.AddScreenshot(s);
 
     FramePacer pacer(engine_, options_.framesPerSecond, options_.maxFrameSeconds);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/TestHarness.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -78,6 +79,43 @@ TEST_F(RenderScene, TrailKeepsRecentPointsAndClearsWhenHidden) {
     ASSERT_EQ(system.lastFrame().trails.size(), 1u);
     sword.SetActive(false);
     EXPECT_EQ(trail.positionCount(), 0);
+}
+
+TEST_F(RenderScene, ParticlesAreGatheredWithTheirLookAndTheirSystemsBlend) {
+    auto& root = engine::GameObject::Create("effects");
+    auto& child = engine::GameObject::Create("spark");
+    child.transform().SetParent(&root.transform());
+    auto& glow = root.AddComponent<engine::ParticleSystem>();
+    auto& smoke = child.AddComponent<engine::ParticleSystem>();
+    auto& hidden = engine::GameObject::Create("hidden").AddComponent<engine::ParticleSystem>();
+    for (auto* ps : {&glow, &smoke, &hidden}) {
+        ps->emissionRate = 0.0f;
+        ps->playOnAwake = false;
+    }
+    smoke.blend = engine::ParticleSystem::Blend::Alpha;
+    engine::Particle p;
+    p.position = {1.0f, 2.0f, 3.0f};
+    p.remainingLifetime = 10.0f;
+    glow.SetParticles({p});  // today's look: a yellow dot, added
+    p.color = {0.2f, 0.2f, 0.2f, 0.5f};
+    p.size = 2.5f;
+    smoke.SetParticles({p, p});
+    hidden.SetParticles({p});
+    hidden.gameObject().SetActive(false);
+    harness.Step(0.0f);
+    const auto& groups = system.lastFrame().particles;
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].system, glow.GetInstanceID());
+    EXPECT_TRUE(groups[0].additive);
+    ASSERT_EQ(groups[0].particles.size(), 1u);
+    EXPECT_EQ(groups[0].particles[0].size, 0.0f);
+    EXPECT_EQ(groups[0].particles[0].color, engine::Particle{}.color);
+    EXPECT_EQ(groups[1].system, smoke.GetInstanceID());
+    EXPECT_FALSE(groups[1].additive);
+    ASSERT_EQ(groups[1].particles.size(), 2u);
+    EXPECT_EQ(groups[1].particles[1].size, 2.5f);
+    EXPECT_EQ(groups[1].particles[1].color, (Color{0.2f, 0.2f, 0.2f, 0.5f}));
+    EXPECT_EQ(groups[1].particles[1].position, Vector3(1.0f, 2.0f, 3.0f));
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ TEST(SettingsTest, AFileOverridesOnlyTheKeysItNames) {
     EXPECT_FALSE(s.developerKeys);
 }
 
+TEST(SettingsTest, FramePacingIsReadWithZeroForNoCap) {
+    Settings s;
+    std::string error;
+    EXPECT_TRUE(s.vsync);
+    ASSERT_TRUE(s.ApplyJson(R"({"vsync": false, "frameCap": 0})", error)) << error;
+    EXPECT_FALSE(s.vsync);
+    EXPECT_EQ(s.frameCap, 0.0);
+    ASSERT_TRUE(s.ApplyJson(R"({"frameCap": 30})", error)) << error;
+    EXPECT_EQ(s.frameCap, 30.0);
+    EXPECT_FALSE(s.vsync);
+}
+
 TEST(SettingsTest, ABadFileChangesNothingAndSaysWhy) {
     struct Case {
         const char* json;
@@ -31,6 +43,10 @@ TEST(SettingsTest, ABadFileChangesNothingAndSaysWhy) {
         {R"({"clientVersion": 12})", "clientVersion"},
         {R"j({"downloadPage": "javascript:alert(1)"})j", "downloadPage"},
         {R"({"developerKeys": "yes"})", "developerKeys"},
+        {R"({"vsync": 1})", "vsync"},
+        {R"({"frameCap": -1})", "frameCap"},
+        {R"({"frameCap": "60"})", "frameCap"},
+        {R"({"frameCap": 5000})", "frameCap"},
         {R"({"clientVersion": "9.9", "defaultServer": ":1"})", "defaultServer"},
     };
     for (const Case& c : cases) {
