@@ -148,21 +148,37 @@ void StandinLobby::LeaveRoom(StandinWorld& world, StandinPeer& peer) {
     event.set_data(left.SerializeAsString());
     const auto body = Bytes(event);
     for (StandinPeer* other : room->members) other->Reply(protoPB::GameEvent, body);
+    AfterLeaving(world, *room);
+}
 
-    if (room->members.empty() && !seeded_.contains(room->id)) {
-        protoPB::LobbyRoom gone = Describe(*room);
+void StandinLobby::AfterLeaving(StandinWorld& world, StandinRoom& room) {
+    if (room.members.empty() && !seeded_.contains(room.id)) {
+        protoPB::LobbyRoom gone = Describe(room);
         gone.set_state(protoPB::RsEmpty);
-        world.rooms.erase(room->id);
+        world.rooms.erase(room.id);
         TellLobby(world, gone);
         return;
     }
-    if (room->members.empty()) {
-        room->state = protoPB::RsWaitingPlayer;
-        room->nextIdInRoom = 1;
-    } else if (room->state == protoPB::RsFull) {
-        room->state = protoPB::RsWaitingPlayer;
+    if (room.members.empty()) {
+        room.state = protoPB::RsWaitingPlayer;
+        room.nextIdInRoom = 1;
+    } else if (room.state == protoPB::RsFull) {
+        room.state = protoPB::RsWaitingPlayer;
     }
-    TellLobby(world, Describe(*room));
+    TellLobby(world, Describe(room));
+}
+
+bool StandinLobby::Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) {
+    Enter(world, peer, roomId);
+    return peer.roomId == roomId && world.RoomOf(peer) != nullptr;
+}
+
+void StandinLobby::FreeRoom(StandinWorld& world, std::int32_t roomId) {
+    auto found = world.rooms.find(roomId);
+    if (found == world.rooms.end()) return;
+    for (StandinPeer* member : found->second.members) member->roomId = 0;
+    found->second.members.clear();
+    AfterLeaving(world, found->second);
 }
 
 void StandinLobby::SetRoomState(StandinWorld& world, std::int32_t roomId, protoPB::ERoomState state) {

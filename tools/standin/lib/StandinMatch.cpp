@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <google/protobuf/io/coded_stream.h>
+#include <iostream>
+#include <limits>
+
+#include "tools/standin/lib/StandinBag.h"
 
 using standin::Bytes;
 using standin::Parse;
@@ -10,7 +15,32 @@ namespace {
 
 constexpr std::int32_t kSpeed = 50;
 constexpr const char* kWalkerName = "路人甲";
+constexpr std::int32_t kWalkerBlood = 100;
 constexpr double kReportPeriod = 0.2;
+// Names longer than this are cut in the match, so that the map reply keeps its roles.
+constexpr std::size_t kMaxNameBytes = 48;
+// Rules bring back at most this many items each.
+constexpr std::int32_t kMaxPerRule = 30;
+// Materials come now and then, up to a few on the map at once.
+constexpr double kMaterialEveryMin = 20.0;
+constexpr double kMaterialEveryMax = 40.0;
+constexpr std::size_t kMaxMaterials = 8;
+
+struct Scatter {
+    bool material;
+    std::int32_t type;
+    int count;
+};
+// What every match map starts with, besides its spawn rules' props.
+constexpr Scatter kScatter[] = {
+    {false, protoPB::Gold, 2},        {false, protoPB::ExpBall, 2}, {false, protoPB::ZhiXueCao, 2},
+    {false, protoPB::JinChuangYao, 2}, {false, protoPB::Sword, 1},   {true, protoPB::YellowPaper, 2},
+    {true, protoPB::Wood, 2},
+};
+constexpr std::int32_t kNowAndThen[] = {protoPB::YellowPaper, protoPB::Wood};
+// What the walker drops, death after death.
+constexpr protoPB::EPropType kWalkerDrops[] = {protoPB::Gold, protoPB::ZhiXueCao, protoPB::JinChuangYao,
+                                               protoPB::Sword, protoPB::ExpBall};
 
 // The first prop of the bag that is held in the hand, as a player's HUD selects it first.
 protoPB::EPropType FirstHandProp(const protoPB::RoleData& profile) {
@@ -24,6 +54,15 @@ protoPB::EPropType FirstHandProp(const protoPB::RoleData& profile) {
     return protoPB::PropNone;
 }
 
+std::vector<std::uint8_t> Operation(protoPB::EOpType type, std::int32_t role,
+                                    const google::protobuf::MessageLite& data) {
+    protoPB::OperatePackage op;
+    op.set_optype(type);
+    op.set_oprole(role);
+    op.set_data(data.SerializeAsString());
+    return Bytes(op);
+}
+
 std::vector<std::uint8_t> MoveEcho(std::int32_t role, std::int32_t direction, float speed,
                                    const protoPB::Vector& at) {
     protoPB::OpMove move;
@@ -31,11 +70,51 @@ std::vector<std::uint8_t> MoveEcho(std::int32_t role, std::int32_t direction, fl
     move.set_speed(speed);
     move.set_x(at.x());
     move.set_y(at.y());
-    protoPB::OperatePackage op;
-    op.set_optype(protoPB::Move);
-    op.set_oprole(role);
-    op.set_data(move.SerializeAsString());
-    return Bytes(op);
+    return Operation(protoPB::Move, role, move);
+}
+
+std::vector<std::uint8_t> Event(protoPB::EGameEvent type, const google::protobuf::MessageLite& data) {
+    protoPB::GameEventPackage event;
+    event.set_eventtype(type);
+    event.set_data(data.SerializeAsString());
+    return Bytes(event);
+}
+
+std::vector<std::uint8_t> SpawnEvent(const StandinRoomMatch::Item& item) {
+    if (item.material) return Event(protoPB::Evt_SpawnMaterial, StandinRoomMatch::ToMapMaterial(item));
+    protoPB::GESpawnProp spawn;
+    *spawn.mutable_newprop() = StandinRoomMatch::ToMapProp(item);
+    return Event(protoPB::Evt_SpawnProp, spawn);
+}
+
+// Cut at a character boundary of the UTF-8 text.
+std::string ShortName(const std::string& name) {
+    if (name.size() <= kMaxNameBytes) return name;
+    std::size_t end = kMaxNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+// Bytes an element adds to its message as a repeated field.
+std::size_t ElementBytes(const google::protobuf::MessageLite& element) {
+    const auto size = static_cast<std::uint32_t>(element.ByteSizeLong());
+    return 1 + google::protobuf::io::CodedOutputStream::VarintSize32(size) + size;
+}
+
+bool IsFinite(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+protoPB::Vector Point(float x, float y) {
+    protoPB::Vector v;
+    v.set_x(x);
+    v.set_y(y);
+    return v;
+}
+
+double Uniform(std::mt19937& random, double low, double high) {
+    if (high < low) std::swap(low, high);
+    return std::uniform_real_distribution<double>(low, high)(random);
 }
 
 }  // namespace
@@ -45,13 +124,19 @@ struct StandinMatch::Walker : StandinPeer {
     void Reply(protoPB::EClientMsg, std::vector<std::uint8_t>) override {}
     void Close() override {}
 
-    double start = 0.0;
+    double start = 0.0;  // of the square walk; moved on by each death
+    double joined = 0.0;
     double lastReport = -1.0;
     int lastLeg = -1;
     protoPB::Vector origin;
+    bool dead = false;
+    double diedAt = 0.0;
+    int deaths = 0;
 
     // Up, Right, Down, Left around a square; direction values of the wire.
     static constexpr std::int32_t kLegs[4] = {1, 4, 2, 3};
+
+    double NextDeath() const { return joined + kWalkerLife * (deaths + 1); }
 
     protoPB::Vector At(double elapsed, int& leg) const {
         const double side = kWalkerLeg * kWalkerSpeed;
@@ -76,23 +161,17 @@ struct StandinMatch::Walker : StandinPeer {
                 x = side - along;
                 break;
         }
-        protoPB::Vector v;
-        v.set_x(origin.x() + static_cast<float>(x));
-        v.set_y(origin.y() + static_cast<float>(z));
-        return v;
+        return Point(origin.x() + static_cast<float>(x), origin.y() + static_cast<float>(z));
     }
 };
 
-StandinMatch::StandinMatch() = default;
-StandinMatch::StandinMatch(Options options) : options_(options) {}
+StandinMatch::StandinMatch() : StandinMatch(Options{}) {}
+StandinMatch::StandinMatch(Options options) : options_(std::move(options)), tables_(options_.tables) {}
 StandinMatch::~StandinMatch() = default;
 
 protoPB::Vector StandinMatch::SpawnPoint(std::int32_t idInRoom) {
     const std::int32_t k = std::max(0, idInRoom - 1);
-    protoPB::Vector v;
-    v.set_x(-24.0f + 16.0f * static_cast<float>(k % 4));
-    v.set_y(-10.0f + 20.0f * static_cast<float>((k / 4) % 2));
-    return v;
+    return Point(-24.0f + 16.0f * static_cast<float>(k % 4), -10.0f + 20.0f * static_cast<float>((k / 4) % 2));
 }
 
 StandinMatch::Player& StandinMatch::State(const StandinPeer& peer) {
@@ -116,12 +195,12 @@ protoPB::RoleInfoInRoom StandinMatch::RecordOf(StandinWorld& world, const Standi
     r.set_speed(kSpeed);
     r.set_curhandprop(state.hand);
     if (const StandinWorld::Player* p = world.PlayerOf(peer)) {
-        r.set_name(p->name);
+        r.set_name(ShortName(p->name));
         r.set_curblood(p->profile.blood());
         r.set_level(std::max(1, p->profile.level()));
     } else {
         r.set_name(kWalkerName);
-        r.set_curblood(100);
+        r.set_curblood(kWalkerBlood);
         r.set_level(1);
     }
     return r;
@@ -139,20 +218,98 @@ void StandinMatch::ToRoom(StandinRoom& room, const StandinPeer* except, protoPB:
     }
 }
 
-void StandinMatch::AddWalker(StandinRoom& room, double now) {
+void StandinMatch::EventToRoom(StandinRoom& room, protoPB::EGameEvent type,
+                               const google::protobuf::MessageLite& data) {
+    ToRoom(room, nullptr, protoPB::GameEvent, Event(type, data));
+}
+
+bool StandinMatch::IsWalker(const StandinPeer* peer) const {
+    return std::any_of(walkers_.begin(), walkers_.end(), [peer](const auto& w) { return w.get() == peer; });
+}
+
+bool StandinMatch::HasRealPlayer(const StandinRoom& room) const {
+    return std::any_of(room.members.begin(), room.members.end(), [this](StandinPeer* m) { return !IsWalker(m); });
+}
+
+void StandinMatch::AddWalker(StandinWorld& world, StandinRoom& room) {
     auto walker = std::make_unique<Walker>();
-    std::int32_t id = room.nextIdInRoom;
-    for (const StandinPeer* m : room.members) id = std::max(id, m->idInRoom + 1);
-    room.nextIdInRoom = id + 1;
-    walker->roomId = room.id;
-    walker->idInRoom = id;
-    walker->start = now;
-    walker->origin = SpawnPoint(id);
+    if (options_.seats != nullptr) {
+        // A seat the lobby counts, or none when the room is full.
+        if (!options_.seats->Seat(world, *walker, room.id)) return;
+    } else {
+        walker->roomId = room.id;
+        walker->idInRoom = room.nextIdInRoom++;
+        room.members.push_back(walker.get());
+    }
+    walker->start = now_;
+    walker->joined = now_;
+    walker->origin = SpawnPoint(walker->idInRoom);
     Player& state = State(*walker);
     state.hand = protoPB::Sword;
     state.inMatch = true;
-    room.members.push_back(walker.get());
     walkers_.push_back(std::move(walker));
+}
+
+void StandinMatch::Prepare(StandinRoom& room) {
+    StandinRoomMatch& match = room.match;
+    match.prepared = true;
+    match.random.seed(static_cast<std::uint32_t>(room.id) * 7919u + 17u);
+    match.arena = tables_.Arena(room.type);
+    const auto cfg = tables_.Room(room.type);
+    match.gameTime = options_.gameTime >= 0 ? options_.gameTime : cfg ? std::max(0, cfg->gametime()) : 0;
+    for (const Scatter& s : kScatter) {
+        for (int i = 0; i < s.count; ++i) match.PlaceFree(s.material, s.type, 1);
+    }
+    if (cfg) {
+        for (int r = 0; r < cfg->propspawncfg_size(); ++r) {
+            const auto& rule = cfg->propspawncfg(r);
+            if (rule.id() == protoPB::PropNone || !protoPB::EPropType_IsValid(rule.id())) {
+                std::cerr << "korvane-standin: spawn rule of no prop (" << rule.id() << ") skipped\n";
+                continue;
+            }
+            for (int i = 0; i < std::min(rule.count(), kMaxPerRule); ++i) match.PlaceFree(false, rule.id(), 1, r);
+        }
+    }
+    match.nextMaterialAt = now_ + Uniform(match.random, kMaterialEveryMin, kMaterialEveryMax);
+}
+
+protoPB::GEStartMission StandinMatch::Mission(StandinRoom& room, std::int32_t seconds) {
+    protoPB::GEStartMission mission;
+    mission.set_missionid(1);
+    if (const auto cfg = tables_.Room(room.type)) *mission.mutable_initproplist() = cfg->initproplist();
+    mission.set_gametime(seconds);
+    return mission;
+}
+
+void StandinMatch::SendMap(StandinWorld& world, StandinRoom& room, StandinPeer& peer) {
+    protoPB::MapInfoResponse map;
+    for (StandinPeer* member : room.members) *map.add_roleinfolist() = RecordOf(world, *member);
+    std::size_t bytes = map.ByteSizeLong() + 16;  // room for the prop count
+    std::vector<const StandinRoomMatch::Item*> later;
+    std::int32_t props = 0;
+    for (const auto& [id, item] : room.match.items) {
+        props += item.material ? 0 : 1;
+        if (!later.empty()) {
+            later.push_back(&item);
+            continue;
+        }
+        const std::size_t grows = item.material ? ElementBytes(StandinRoomMatch::ToMapMaterial(item))
+                                                : ElementBytes(StandinRoomMatch::ToMapProp(item));
+        // What does not fit in one frame follows as spawn events.
+        if (bytes + grows > standin::kMaxFrameBody) {
+            later.push_back(&item);
+            continue;
+        }
+        bytes += grows;
+        if (item.material) {
+            *map.add_materiallist() = StandinRoomMatch::ToMapMaterial(item);
+        } else {
+            *map.add_proplist() = StandinRoomMatch::ToMapProp(item);
+        }
+    }
+    map.set_propcount(props);
+    peer.Reply(protoPB::MapPropInfos, Bytes(map));
+    for (const StandinRoomMatch::Item* item : later) peer.Reply(protoPB::GameEvent, SpawnEvent(*item));
 }
 
 bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package& package) {
@@ -160,23 +317,27 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
         case protoPB::MapPropInfos: {
             StandinRoom* room = world.RoomOf(peer);
             if (room == nullptr) return false;
-            const bool hasWalker =
-                std::any_of(room->members.begin(), room->members.end(), [this](StandinPeer* m) {
-                    return std::any_of(walkers_.begin(), walkers_.end(),
-                                       [m](const auto& w) { return w.get() == m; });
-                });
-            if (options_.scriptedWalker && !hasWalker) AddWalker(*room, now_);
+            const bool hasWalker = std::any_of(room->members.begin(), room->members.end(),
+                                               [this](StandinPeer* m) { return IsWalker(m); });
+            if (options_.scriptedWalker && !hasWalker) AddWalker(world, *room);
+            if (!room->match.prepared) Prepare(*room);
+            if (!room->match.startAt && room->match.gameTime > 0)
+                room->match.startAt = now_ + std::max(0.0, options_.startDelay);
             Player& me = State(peer);
             if (!me.inMatch) {
                 if (const StandinWorld::Player* p = world.PlayerOf(peer)) me.hand = FirstHandProp(p->profile);
-            }
-            protoPB::MapInfoResponse map;
-            for (StandinPeer* member : room->members) *map.add_roleinfolist() = RecordOf(world, *member);
-            if (!me.inMatch) {
                 me.inMatch = true;
                 ToRoom(*room, &peer, protoPB::NewRoleIn, Bytes(RecordOf(world, peer)));
             }
-            peer.Reply(protoPB::MapPropInfos, Bytes(map));
+            SendMap(world, *room, peer);
+            if (room->match.started) {
+                // A late joiner plays the seconds that are left.
+                protoPB::GEStartMission mission = Mission(*room, room->match.SecondsLeft(now_));
+                auto* own = mission.add_rolepos();
+                own->set_roleid(peer.idInRoom);
+                *own->mutable_position() = me.position;
+                peer.Reply(protoPB::GameEvent, Event(protoPB::Evt_StartMission, mission));
+            }
             return true;
         }
         case protoPB::ReqOperate: {
@@ -184,26 +345,133 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
             protoPB::OperatePackage op;
             if (room == nullptr || !Parse(op, package)) return false;
             op.set_oprole(peer.idInRoom);
-            if (op.optype() == protoPB::Move) {
-                protoPB::OpMove move;
-                if (!move.ParseFromString(op.data())) return true;
-                State(peer).position.set_x(move.x());
-                State(peer).position.set_y(move.y());
-                ToRoom(*room, &peer, protoPB::ReqOperate, Bytes(op));
-                return true;
+            switch (op.optype()) {
+                case protoPB::Move: {
+                    protoPB::OpMove move;
+                    if (!move.ParseFromString(op.data())) return true;
+                    State(peer).position = Point(move.x(), move.y());
+                    ToRoom(*room, &peer, protoPB::ReqOperate, Bytes(op));
+                    return true;
+                }
+                case protoPB::SelectedProp: {
+                    protoPB::OpSelectProp select;
+                    if (!select.ParseFromString(op.data())) return true;
+                    State(peer).hand = static_cast<protoPB::EPropType>(select.proptype());
+                    // The sender's own hand changes by the echo too.
+                    ToRoom(*room, nullptr, protoPB::ReqOperate, Bytes(op));
+                    return true;
+                }
+                case protoPB::Operate:
+                    PickUp(world, *room, peer, op);
+                    return true;
+                case protoPB::UseProp:
+                    UseProp(world, *room, peer, op);
+                    return true;
+                default:
+                    return false;
             }
-            if (op.optype() == protoPB::SelectedProp) {
-                protoPB::OpSelectProp select;
-                if (!select.ParseFromString(op.data())) return true;
-                State(peer).hand = static_cast<protoPB::EPropType>(select.proptype());
-                // The sender's own hand changes by the echo too.
-                ToRoom(*room, nullptr, protoPB::ReqOperate, Bytes(op));
-                return true;
-            }
-            return false;
         }
         default:
             return false;
+    }
+}
+
+void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& peer,
+                          const protoPB::OperatePackage& op) {
+    protoPB::OpTarget target;
+    Player& me = State(peer);
+    if (!me.inMatch || !target.ParseFromString(op.data())) return;
+    if (target.targettype() != protoPB::Prop && target.targettype() != protoPB::TargetMaterial) return;
+    if (IsFinite(target.x(), target.y())) me.position = Point(target.x(), target.y());
+    StandinRoomMatch& match = room.match;
+    const auto found = match.items.find(target.targetid());
+    if (found == match.items.end() || found->second.material != (target.targettype() == protoPB::TargetMaterial))
+        return;
+    const float reach = std::hypot(found->second.at.x() - me.position.x(), found->second.at.y() - me.position.y());
+    if (!(reach <= kPickUpReach)) return;
+    const StandinRoomMatch::Item item = *match.Take(found->first);
+    if (item.rule >= 0) {
+        const auto cfg = tables_.Room(room.type);
+        if (cfg && item.rule < cfg->propspawncfg_size()) {
+            const auto& rate = cfg->propspawncfg(item.rule).rate();
+            match.dues.push_back({now_ + Uniform(match.random, std::max(0, rate.min()), std::max(0, rate.max())),
+                                  item.rule, 0, 0});
+        }
+    }
+    if (StandinWorld::Player* player = world.PlayerOf(peer)) {
+        StandinBag bag(player->profile);
+        item.material ? bag.AddMaterial(item.type, item.count) : bag.AddProp(item.type, item.count);
+    }
+    ++match.pickUps[peer.idInRoom];
+    protoPB::OpTarget echo;
+    echo.set_targettype(item.material ? protoPB::TargetMaterial : protoPB::Prop);
+    echo.set_targetid(item.id);
+    echo.set_x(item.at.x());
+    echo.set_y(item.at.y());
+    ToRoom(room, nullptr, protoPB::ReqOperate, Operation(protoPB::OperatePickUp, peer.idInRoom, echo));
+}
+
+void StandinMatch::UseProp(StandinWorld& world, StandinRoom& room, StandinPeer& peer,
+                           const protoPB::OperatePackage& op) {
+    protoPB::OpUseProp use;
+    Player& me = State(peer);
+    if (!me.inMatch || !use.ParseFromString(op.data())) return;
+    if (IsFinite(use.x(), use.y())) me.position = Point(use.x(), use.y());
+    const bool known = use.proptype() != protoPB::PropNone && protoPB::EPropType_IsValid(use.proptype());
+    protoPB::SkillEffect effect;
+    effect.set_proptype(known ? static_cast<protoPB::EPropType>(use.proptype()) : protoPB::PropNone);
+    effect.set_x(me.position.x());
+    effect.set_y(me.position.y());
+    effect.set_error(protoPB::SE_UnKownError);
+    StandinWorld::Player* player = world.PlayerOf(peer);
+    if (known && player != nullptr) {
+        StandinBag bag(player->profile);
+        if (bag.Prop(use.proptype()) > 0) {
+            bag.AddProp(use.proptype(), -1);
+            effect.set_error(protoPB::SE_NoneErr);
+        }
+    }
+    if (effect.error() == protoPB::SE_NoneErr) FillEffect(room, peer, use, effect);
+    ToRoom(room, nullptr, protoPB::ReqOperate, Operation(protoPB::UseProp, peer.idInRoom, effect));
+}
+
+// What the client needs to show the effect its prop table names.
+void StandinMatch::FillEffect(StandinRoom& room, const StandinPeer& user, const protoPB::OpUseProp& use,
+                              protoPB::SkillEffect& effect) {
+    const auto record = tables_.Prop(effect.proptype());
+    if (!record) return;
+    StandinRoomMatch& match = room.match;
+    switch (record->effecttype()) {
+        case protoPB::PeAttack:
+            if (record->effectparamvalue() > 0) {
+                effect.add_targetid(user.idInRoom);  // a heal goes on the user
+            } else if (use.targetrole() != user.idInRoom &&
+                       std::any_of(room.members.begin(), room.members.end(),
+                                   [&](const StandinPeer* m) { return m->idInRoom == use.targetrole(); })) {
+                effect.add_targetid(use.targetrole());
+            }
+            break;
+        case protoPB::PeDrop:
+            // A dropped prop lies where it was used and can be picked up again; a trap is only shown.
+            effect.add_targetid(record->istrigger() ? match.NewId()
+                                                    : match.Place(false, effect.proptype(), 1,
+                                                                  Point(effect.x(), effect.y()))
+                                                          .id);
+            break;
+        case protoPB::PeBuffer:
+            if (record->durationtime() > 0)
+                match.dues.push_back(
+                    {now_ + static_cast<double>(record->durationtime()) / 1000.0, -1, effect.proptype(), user.idInRoom});
+            break;
+        case protoPB::PeFlySpell:
+            effect.add_targetid(match.NewId());
+            *effect.mutable_direction() = Point(0.0f, 1.0f);
+            break;
+        case protoPB::PeSpawnAttack:
+            effect.set_skillid(match.NewId());
+            break;
+        default:
+            break;
     }
 }
 
@@ -213,38 +481,184 @@ void StandinMatch::OnLeave(StandinWorld&, StandinPeer& peer) {
 
 void StandinMatch::Tick(StandinWorld& world, double now) {
     now_ = now;
-    // A walker leaves with the last real player of its room.
+    RemoveLonelyWalkers(world);
+    for (auto& walker : walkers_) RunWalker(world, *walker);
+    std::vector<std::int32_t> rooms;
+    for (const auto& [id, room] : world.rooms) {
+        if (room.match.prepared) rooms.push_back(id);
+    }
+    for (std::int32_t id : rooms) RunRoom(world, id);
+}
+
+// A walker leaves with the last real player of its room, or with its seat.
+void StandinMatch::RemoveLonelyWalkers(StandinWorld& world) {
     std::erase_if(walkers_, [&](const std::unique_ptr<Walker>& walker) {
         auto found = world.rooms.find(walker->roomId);
-        if (found == world.rooms.end()) return true;
-        auto& members = found->second.members;
-        const bool alone = std::none_of(members.begin(), members.end(), [&](StandinPeer* m) {
-            return std::none_of(walkers_.begin(), walkers_.end(),
-                                [m](const auto& w) { return w.get() == m; });
-        });
-        if (!alone) return false;
-        std::erase(members, walker.get());
-        if (members.empty()) found->second.nextIdInRoom = 1;
+        if (walker->roomId != 0 && found != world.rooms.end() && HasRealPlayer(found->second)) return false;
+        if (found != world.rooms.end() && walker->roomId != 0) {
+            if (options_.seats != nullptr) {
+                options_.seats->Unseat(world, *walker);
+            } else {
+                std::erase(found->second.members, walker.get());
+                if (found->second.members.empty()) found->second.nextIdInRoom = 1;
+            }
+        }
         players_.erase(walker.get());
         return true;
     });
-    for (auto& walker : walkers_) {
-        auto found = world.rooms.find(walker->roomId);
-        if (found == world.rooms.end()) continue;
+}
+
+void StandinMatch::RunWalker(StandinWorld& world, Walker& walker) {
+    auto found = world.rooms.find(walker.roomId);
+    if (found == world.rooms.end()) return;
+    StandinRoom& room = found->second;
+    if (walker.dead) {
+        if (now_ - walker.diedAt < kWalkerDeadFor) return;
+        walker.dead = false;
+        walker.start += now_ - walker.diedAt;  // on from where it fell
         int leg = 0;
-        const protoPB::Vector at = walker->At(now - walker->start, leg);
-        State(*walker).position = at;
-        const bool turned = leg != walker->lastLeg;
-        if (!turned && now - walker->lastReport < kReportPeriod) continue;
-        // A turn is reported from the corner itself, as a client reports its first step.
-        protoPB::Vector from = at;
-        if (turned) {
-            int ignored = 0;
-            from = walker->At(std::floor((now - walker->start) / kWalkerLeg) * kWalkerLeg, ignored);
-        }
-        walker->lastLeg = leg;
-        walker->lastReport = now;
-        ToRoom(found->second, walker.get(), protoPB::ReqOperate,
-               MoveEcho(walker->idInRoom, Walker::kLegs[leg], kWalkerSpeed, from));
+        const protoPB::Vector at = walker.At(now_ - walker.start, leg);
+        walker.lastLeg = leg;
+        walker.lastReport = -1.0;
+        protoPB::GERoleRelive relive;
+        relive.set_roleid(walker.idInRoom);
+        relive.set_x(at.x());
+        relive.set_y(at.y());
+        relive.set_blood(kWalkerBlood);
+        EventToRoom(room, protoPB::Evt_RoleRelive, relive);
+        return;
     }
+    if (now_ >= walker.NextDeath() && room.match.prepared) {
+        WalkerDies(room, walker);
+        return;
+    }
+    int leg = 0;
+    const protoPB::Vector at = walker.At(now_ - walker.start, leg);
+    State(walker).position = at;
+    const bool turned = leg != walker.lastLeg;
+    if (!turned && now_ - walker.lastReport < kReportPeriod) return;
+    // A turn is reported from the corner itself, as a client reports its first step.
+    protoPB::Vector from = at;
+    if (turned) {
+        int ignored = 0;
+        from = walker.At(std::floor((now_ - walker.start) / kWalkerLeg) * kWalkerLeg, ignored);
+    }
+    walker.lastLeg = leg;
+    walker.lastReport = now_;
+    ToRoom(room, &walker, protoPB::ReqOperate, MoveEcho(walker.idInRoom, Walker::kLegs[leg], kWalkerSpeed, from));
+}
+
+void StandinMatch::WalkerDies(StandinRoom& room, Walker& walker) {
+    const protoPB::Vector at = State(walker).position;
+    const protoPB::EPropType drop = kWalkerDrops[walker.deaths % std::size(kWalkerDrops)];
+    walker.dead = true;
+    walker.diedAt = now_;
+    ++walker.deaths;
+    protoPB::GERoleDead dead;
+    dead.set_roleid(walker.idInRoom);
+    *dead.add_props() = StandinRoomMatch::ToMapProp(room.match.Place(false, drop, 1, at));
+    dead.set_x(at.x());
+    dead.set_y(at.y());
+    EventToRoom(room, protoPB::Evt_RoleDead, dead);
+}
+
+void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
+    auto found = world.rooms.find(roomId);
+    if (found == world.rooms.end()) return;
+    StandinRoom& room = found->second;
+    StandinRoomMatch& match = room.match;
+    if (!HasRealPlayer(room)) {
+        match = StandinRoomMatch{};  // played out: the next one starts afresh
+        return;
+    }
+    if (match.startAt && !match.started && now_ >= *match.startAt) {
+        match.started = true;
+        match.endAt = *match.startAt + match.gameTime;
+        protoPB::GEStartMission mission = Mission(room, match.gameTime);
+        for (StandinPeer* member : room.members) {
+            Player& state = State(*member);
+            if (!state.inMatch) continue;
+            if (!IsWalker(member)) state.position = SpawnPoint(member->idInRoom);
+            auto* pos = mission.add_rolepos();
+            pos->set_roleid(member->idInRoom);
+            *pos->mutable_position() = state.position;
+        }
+        EventToRoom(room, protoPB::Evt_StartMission, mission);
+    }
+    RunDues(room);
+    if (now_ >= match.nextMaterialAt) {
+        match.nextMaterialAt = now_ + Uniform(match.random, kMaterialEveryMin, kMaterialEveryMax);
+        const auto materials = std::count_if(match.items.begin(), match.items.end(),
+                                             [](const auto& entry) { return entry.second.material; });
+        const std::int32_t type =
+            kNowAndThen[std::uniform_int_distribution<std::size_t>(0, std::size(kNowAndThen) - 1)(match.random)];
+        if (static_cast<std::size_t>(materials) < kMaxMaterials) {
+            if (const auto* item = match.PlaceFree(true, type, 1)) ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
+        }
+    }
+    if (match.started && now_ >= match.endAt) GameOver(world, room);
+}
+
+void StandinMatch::RunDues(StandinRoom& room) {
+    StandinRoomMatch& match = room.match;
+    std::vector<StandinRoomMatch::Due> due;
+    std::erase_if(match.dues, [&](const StandinRoomMatch::Due& d) {
+        if (d.at > now_) return false;
+        due.push_back(d);
+        return true;
+    });
+    for (const StandinRoomMatch::Due& d : due) {
+        if (d.rule >= 0) {
+            const auto cfg = tables_.Room(room.type);
+            if (!cfg || d.rule >= cfg->propspawncfg_size()) continue;
+            if (const auto* item = match.PlaceFree(false, cfg->propspawncfg(d.rule).id(), 1, d.rule))
+                ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
+            continue;
+        }
+        protoPB::GEBufferStateDone done;
+        done.set_proptyep(static_cast<protoPB::EPropType>(d.prop));
+        done.set_roleid(d.idInRoom);
+        EventToRoom(room, protoPB::Evt_ChangeBufferState, done);
+    }
+}
+
+// Each player's own result, applied to the stored profile before it is sent;
+// then the seats are freed and the room waits again.
+void StandinMatch::GameOver(StandinWorld& world, StandinRoom& room) {
+    const std::int32_t roomId = room.id;
+    const auto cfg = tables_.Room(room.type);
+    std::vector<StandinPeer*> players;
+    int best = 0;
+    for (StandinPeer* member : room.members) {
+        if (IsWalker(member) || !State(*member).inMatch || world.PlayerOf(*member) == nullptr) continue;
+        players.push_back(member);
+        best = std::max(best, room.match.pickUps[member->idInRoom]);
+    }
+    for (StandinPeer* member : players) {
+        protoPB::RoleData& profile = world.PlayerOf(*member)->profile;
+        const int picked = room.match.pickUps[member->idInRoom];
+        const bool won = picked > 0 && picked == best;
+        protoPB::GameResult result;
+        result.set_roleid(member->idInRoom);
+        result.set_winexp(StandinBag::Clamped(kMatchExp + std::int64_t{kPickUpExp} * picked));
+        result.set_curexp(StandinBag::Clamped(std::int64_t{profile.exp()} + result.winexp()));
+        result.set_curlv(tables_.LevelFor(profile.level(), result.curexp()));
+        result.set_iswin(won);
+        result.set_rewardcoin(won && cfg ? std::max(0, cfg->winerrewardgold()) : 0);
+        profile.set_exp(result.curexp());
+        profile.set_level(result.curlv());
+        profile.set_coin(StandinBag::Clamped(std::int64_t{profile.coin()} + result.rewardcoin()));
+        member->Reply(protoPB::GameEvent, Event(protoPB::Evt_GameOver, result));
+    }
+    world.profilesChanged = true;
+    if (options_.seats != nullptr) {
+        options_.seats->FreeRoom(world, roomId);
+    } else {
+        for (StandinPeer* member : room.members) member->roomId = 0;
+        room.members.clear();
+        room.nextIdInRoom = 1;
+    }
+    RemoveLonelyWalkers(world);
+    auto found = world.rooms.find(roomId);
+    if (found != world.rooms.end()) found->second.match = StandinRoomMatch{};
 }
