@@ -60,7 +60,8 @@ struct FakePeer : StandinPeer {
         for (auto& p : got) {
             protoPB::OperatePackage op;
             if (p.GetCmd() == protoPB::ReqOperate &&
-                op.ParseFromArray(p.GetData().data(), static_cast<int>(p.GetData().size())) && op.optype() == type) {
+                op.ParseFromArray(p.GetData().data(), static_cast<int>(p.GetData().size())) &&
+                op.optype() == type) {
                 out.push_back(op);
             } else {
                 rest.push_back(p);

@@ -89,7 +89,8 @@ StandinArena StandinArena::FromLayout(std::string_view json, std::string_view na
         for (const Json& object : layout["objects"]) Collect(object, {0, 0, 0}, {1, 1, 1}, walls);
     }
     if (walls.empty()) {
-        std::cerr << "korvane-standin: no walls in the layout of " << name << ": items go on an open square\n";
+        std::cerr << "korvane-standin: no walls in the layout of " << name
+                  << ": items go on an open square\n";
         return arena;
     }
     arena.walls_ = std::move(walls);

@@ -43,10 +43,10 @@ struct StandinWorld {
         std::string name;
         protoPB::RoleData profile;
     };
-    std::map<std::string, Player> players;  // by cookie
-    std::vector<StandinPeer*> peers;        // connected, in connection order
+    std::map<std::string, Player> players;      // by cookie
+    std::vector<StandinPeer*> peers;            // connected, in connection order
     std::map<std::int32_t, StandinRoom> rooms;  // by id
-    bool profilesChanged = false;  // by a feature's clock, for the server to keep
+    bool profilesChanged = false;               // by a feature's clock, for the server to keep
 
     StandinRoom* RoomOf(const StandinPeer& peer) {
         auto found = rooms.find(peer.roomId);

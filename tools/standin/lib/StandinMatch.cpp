@@ -1,8 +1,8 @@
 #include "tools/standin/lib/StandinMatch.h"
 
+#include <google/protobuf/io/coded_stream.h>
 #include <algorithm>
 #include <cmath>
-#include <google/protobuf/io/coded_stream.h>
 #include <iostream>
 #include <limits>
 
@@ -33,7 +33,7 @@ struct Scatter {
 };
 // What every match map starts with, besides its spawn rules' props.
 constexpr Scatter kScatter[] = {
-    {false, protoPB::Gold, 2},        {false, protoPB::ExpBall, 2}, {false, protoPB::ZhiXueCao, 2},
+    {false, protoPB::Gold, 2},         {false, protoPB::ExpBall, 2}, {false, protoPB::ZhiXueCao, 2},
     {false, protoPB::JinChuangYao, 2}, {false, protoPB::Sword, 1},   {true, protoPB::YellowPaper, 2},
     {true, protoPB::Wood, 2},
 };
@@ -171,7 +171,8 @@ StandinMatch::~StandinMatch() = default;
 
 protoPB::Vector StandinMatch::SpawnPoint(std::int32_t idInRoom) {
     const std::int32_t k = std::max(0, idInRoom - 1);
-    return Point(-24.0f + 16.0f * static_cast<float>(k % 4), -10.0f + 20.0f * static_cast<float>((k / 4) % 2));
+    return Point(-24.0f + 16.0f * static_cast<float>(k % 4),
+                 -10.0f + 20.0f * static_cast<float>((k / 4) % 2));
 }
 
 StandinMatch::Player& StandinMatch::State(const StandinPeer& peer) {
@@ -228,7 +229,8 @@ bool StandinMatch::IsWalker(const StandinPeer* peer) const {
 }
 
 bool StandinMatch::HasRealPlayer(const StandinRoom& room) const {
-    return std::any_of(room.members.begin(), room.members.end(), [this](StandinPeer* m) { return !IsWalker(m); });
+    return std::any_of(room.members.begin(), room.members.end(),
+                       [this](StandinPeer* m) { return !IsWalker(m); });
 }
 
 void StandinMatch::AddWalker(StandinWorld& world, StandinRoom& room) {
@@ -267,7 +269,8 @@ void StandinMatch::Prepare(StandinRoom& room) {
                 std::cerr << "korvane-standin: spawn rule of no prop (" << rule.id() << ") skipped\n";
                 continue;
             }
-            for (int i = 0; i < std::min(rule.count(), kMaxPerRule); ++i) match.PlaceFree(false, rule.id(), 1, r);
+            for (int i = 0; i < std::min(rule.count(), kMaxPerRule); ++i)
+                match.PlaceFree(false, rule.id(), 1, r);
         }
     }
     match.nextMaterialAt = now_ + Uniform(match.random, kMaterialEveryMin, kMaterialEveryMax);
@@ -385,17 +388,20 @@ void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& p
     if (IsFinite(target.x(), target.y())) me.position = Point(target.x(), target.y());
     StandinRoomMatch& match = room.match;
     const auto found = match.items.find(target.targetid());
-    if (found == match.items.end() || found->second.material != (target.targettype() == protoPB::TargetMaterial))
+    if (found == match.items.end() ||
+        found->second.material != (target.targettype() == protoPB::TargetMaterial))
         return;
-    const float reach = std::hypot(found->second.at.x() - me.position.x(), found->second.at.y() - me.position.y());
+    const float reach =
+        std::hypot(found->second.at.x() - me.position.x(), found->second.at.y() - me.position.y());
     if (!(reach <= kPickUpReach)) return;
     const StandinRoomMatch::Item item = *match.Take(found->first);
     if (item.rule >= 0) {
         const auto cfg = tables_.Room(room.type);
         if (cfg && item.rule < cfg->propspawncfg_size()) {
             const auto& rate = cfg->propspawncfg(item.rule).rate();
-            match.dues.push_back({now_ + Uniform(match.random, std::max(0, rate.min()), std::max(0, rate.max())),
-                                  item.rule, 0, 0});
+            match.dues.push_back(
+                {now_ + Uniform(match.random, std::max(0, rate.min()), std::max(0, rate.max())), item.rule, 0,
+                 0});
         }
     }
     if (StandinWorld::Player* player = world.PlayerOf(peer)) {
@@ -453,15 +459,15 @@ void StandinMatch::FillEffect(StandinRoom& room, const StandinPeer& user, const 
             break;
         case protoPB::PeDrop:
             // A dropped prop lies where it was used and can be picked up again; a trap is only shown.
-            effect.add_targetid(record->istrigger() ? match.NewId()
-                                                    : match.Place(false, effect.proptype(), 1,
-                                                                  Point(effect.x(), effect.y()))
-                                                          .id);
+            effect.add_targetid(
+                record->istrigger()
+                    ? match.NewId()
+                    : match.Place(false, effect.proptype(), 1, Point(effect.x(), effect.y())).id);
             break;
         case protoPB::PeBuffer:
             if (record->durationtime() > 0)
-                match.dues.push_back(
-                    {now_ + static_cast<double>(record->durationtime()) / 1000.0, -1, effect.proptype(), user.idInRoom});
+                match.dues.push_back({now_ + static_cast<double>(record->durationtime()) / 1000.0, -1,
+                                      effect.proptype(), user.idInRoom});
             break;
         case protoPB::PeFlySpell:
             effect.add_targetid(match.NewId());
@@ -545,11 +551,14 @@ void StandinMatch::RunWalker(StandinWorld& world, Walker& walker) {
     }
     walker.lastLeg = leg;
     walker.lastReport = now_;
-    ToRoom(room, &walker, protoPB::ReqOperate, MoveEcho(walker.idInRoom, Walker::kLegs[leg], kWalkerSpeed, from));
+    ToRoom(room, &walker, protoPB::ReqOperate,
+           MoveEcho(walker.idInRoom, Walker::kLegs[leg], kWalkerSpeed, from));
 }
 
 void StandinMatch::WalkerDies(StandinRoom& room, Walker& walker) {
-    const protoPB::Vector at = State(walker).position;
+    int leg = 0;
+    const protoPB::Vector at = walker.At(now_ - walker.start, leg);
+    State(walker).position = at;
     const protoPB::EPropType drop = kWalkerDrops[walker.deaths % std::size(kWalkerDrops)];
     walker.dead = true;
     walker.diedAt = now_;
@@ -590,10 +599,11 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
         match.nextMaterialAt = now_ + Uniform(match.random, kMaterialEveryMin, kMaterialEveryMax);
         const auto materials = std::count_if(match.items.begin(), match.items.end(),
                                              [](const auto& entry) { return entry.second.material; });
-        const std::int32_t type =
-            kNowAndThen[std::uniform_int_distribution<std::size_t>(0, std::size(kNowAndThen) - 1)(match.random)];
+        const std::int32_t type = kNowAndThen[std::uniform_int_distribution<std::size_t>(
+            0, std::size(kNowAndThen) - 1)(match.random)];
         if (static_cast<std::size_t>(materials) < kMaxMaterials) {
-            if (const auto* item = match.PlaceFree(true, type, 1)) ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
+            if (const auto* item = match.PlaceFree(true, type, 1))
+                ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
         }
     }
     if (match.started && now_ >= match.endAt) GameOver(world, room);

@@ -28,7 +28,7 @@ class StandinMatch : public StandinFeature {
         // Where seats are taken and freed (the lobby); none: the room's list directly.
         StandinSeats* seats = nullptr;
         // Tables and scene layouts; empty: the shipped ones.
-        ConfigReader tables;
+        ConfigReader tables = {};
     };
 
     StandinMatch();
@@ -77,7 +77,8 @@ class StandinMatch : public StandinFeature {
     void SendMap(StandinWorld& world, StandinRoom& room, StandinPeer& peer);
     void Prepare(StandinRoom& room);
     void PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& peer, const protoPB::OperatePackage& op);
-    void UseProp(StandinWorld& world, StandinRoom& room, StandinPeer& peer, const protoPB::OperatePackage& op);
+    void UseProp(StandinWorld& world, StandinRoom& room, StandinPeer& peer,
+                 const protoPB::OperatePackage& op);
     void FillEffect(StandinRoom& room, const StandinPeer& user, const protoPB::OpUseProp& use,
                     protoPB::SkillEffect& effect);
     protoPB::GEStartMission Mission(StandinRoom& room, std::int32_t seconds);

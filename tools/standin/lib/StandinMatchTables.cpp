@@ -39,8 +39,8 @@ const StandinArena& StandinMatchTables::Arena(protoPB::EGameType type) {
 std::int32_t StandinMatchTables::LevelFor(std::int32_t level, std::int64_t exp) {
     Load();
     std::int32_t reached = std::max(1, level);
-    for (auto cfg = levels_.GetLevelCfg(reached); cfg && levels_.GetLevelCfg(reached + 1) && exp >= cfg->exp();
-         cfg = levels_.GetLevelCfg(reached))
+    for (auto cfg = levels_.GetLevelCfg(reached);
+         cfg && levels_.GetLevelCfg(reached + 1) && exp >= cfg->exp(); cfg = levels_.GetLevelCfg(reached))
         ++reached;
     return reached;
 }

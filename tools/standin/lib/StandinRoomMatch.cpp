@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-const StandinRoomMatch::Item* StandinRoomMatch::PlaceFree(bool material, std::int32_t type, std::int32_t count,
-                                                          int rule) {
+const StandinRoomMatch::Item* StandinRoomMatch::PlaceFree(bool material, std::int32_t type,
+                                                          std::int32_t count, int rule) {
     const auto at = arena.FreePoint(random);
     if (!at) return nullptr;
     return &Place(material, type, count, *at, rule);

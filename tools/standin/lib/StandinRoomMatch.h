@@ -33,7 +33,7 @@ struct StandinRoomMatch {
     std::mt19937 random;
     std::map<std::int32_t, Item> items;  // by id
     std::int32_t nextId = 1;
-    std::int32_t gameTime = 0;     // seconds; 0: no timed match in this room
+    std::int32_t gameTime = 0;      // seconds; 0: no timed match in this room
     std::optional<double> startAt;  // set by the first map reply
     bool started = false;
     double endAt = 0.0;
