@@ -1,15 +1,20 @@
 #include "tools/standin/lib/StandinMatch.h"
 
-#include <google/protobuf/io/coded_stream.h>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
-#include <limits>
 
 #include "tools/standin/lib/StandinBag.h"
+#include "tools/standin/lib/StandinMessages.h"
+#include "tools/standin/lib/StandinResult.h"
+#include "tools/standin/lib/StandinWalker.h"
 
 using standin::Bytes;
+using standin::Event;
+using standin::MoveEcho;
+using standin::Operation;
 using standin::Parse;
+using standin::Point;
+using standin::SpawnEvent;
 
 namespace {
 
@@ -19,25 +24,6 @@ constexpr std::int32_t kWalkerBlood = 100;
 constexpr double kReportPeriod = 0.2;
 // Names longer than this are cut in the match, so that the map reply keeps its roles.
 constexpr std::size_t kMaxNameBytes = 48;
-// Rules bring back at most this many items each.
-constexpr std::int32_t kMaxPerRule = 30;
-// Materials come now and then, up to a few on the map at once.
-constexpr double kMaterialEveryMin = 20.0;
-constexpr double kMaterialEveryMax = 40.0;
-constexpr std::size_t kMaxMaterials = 8;
-
-struct Scatter {
-    bool material;
-    std::int32_t type;
-    int count;
-};
-// What every match map starts with, besides its spawn rules' props.
-constexpr Scatter kScatter[] = {
-    {false, protoPB::Gold, 2},         {false, protoPB::ExpBall, 2}, {false, protoPB::ZhiXueCao, 2},
-    {false, protoPB::JinChuangYao, 2}, {false, protoPB::Sword, 1},   {true, protoPB::YellowPaper, 2},
-    {true, protoPB::Wood, 2},
-};
-constexpr std::int32_t kNowAndThen[] = {protoPB::YellowPaper, protoPB::Wood};
 // What the walker drops, death after death.
 constexpr protoPB::EPropType kWalkerDrops[] = {protoPB::Gold, protoPB::ZhiXueCao, protoPB::JinChuangYao,
                                                protoPB::Sword, protoPB::ExpBall};
@@ -54,39 +40,6 @@ protoPB::EPropType FirstHandProp(const protoPB::RoleData& profile) {
     return protoPB::PropNone;
 }
 
-std::vector<std::uint8_t> Operation(protoPB::EOpType type, std::int32_t role,
-                                    const google::protobuf::MessageLite& data) {
-    protoPB::OperatePackage op;
-    op.set_optype(type);
-    op.set_oprole(role);
-    op.set_data(data.SerializeAsString());
-    return Bytes(op);
-}
-
-std::vector<std::uint8_t> MoveEcho(std::int32_t role, std::int32_t direction, float speed,
-                                   const protoPB::Vector& at) {
-    protoPB::OpMove move;
-    move.set_direction(direction);
-    move.set_speed(speed);
-    move.set_x(at.x());
-    move.set_y(at.y());
-    return Operation(protoPB::Move, role, move);
-}
-
-std::vector<std::uint8_t> Event(protoPB::EGameEvent type, const google::protobuf::MessageLite& data) {
-    protoPB::GameEventPackage event;
-    event.set_eventtype(type);
-    event.set_data(data.SerializeAsString());
-    return Bytes(event);
-}
-
-std::vector<std::uint8_t> SpawnEvent(const StandinRoomMatch::Item& item) {
-    if (item.material) return Event(protoPB::Evt_SpawnMaterial, StandinRoomMatch::ToMapMaterial(item));
-    protoPB::GESpawnProp spawn;
-    *spawn.mutable_newprop() = StandinRoomMatch::ToMapProp(item);
-    return Event(protoPB::Evt_SpawnProp, spawn);
-}
-
 // Cut at a character boundary of the UTF-8 text.
 std::string ShortName(const std::string& name) {
     if (name.size() <= kMaxNameBytes) return name;
@@ -95,75 +48,11 @@ std::string ShortName(const std::string& name) {
     return name.substr(0, end);
 }
 
-// Bytes an element adds to its message as a repeated field.
-std::size_t ElementBytes(const google::protobuf::MessageLite& element) {
-    const auto size = static_cast<std::uint32_t>(element.ByteSizeLong());
-    return 1 + google::protobuf::io::CodedOutputStream::VarintSize32(size) + size;
-}
-
 bool IsFinite(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-protoPB::Vector Point(float x, float y) {
-    protoPB::Vector v;
-    v.set_x(x);
-    v.set_y(y);
-    return v;
-}
-
-double Uniform(std::mt19937& random, double low, double high) {
-    if (high < low) std::swap(low, high);
-    return std::uniform_real_distribution<double>(low, high)(random);
-}
-
 }  // namespace
-
-// A player of the stand-in's own: nobody reads what it is sent.
-struct StandinMatch::Walker : StandinPeer {
-    void Reply(protoPB::EClientMsg, std::vector<std::uint8_t>) override {}
-    void Close() override {}
-
-    double start = 0.0;  // of the square walk; moved on by each death
-    double joined = 0.0;
-    double lastReport = -1.0;
-    int lastLeg = -1;
-    protoPB::Vector origin;
-    bool dead = false;
-    double diedAt = 0.0;
-    int deaths = 0;
-
-    // Up, Right, Down, Left around a square; direction values of the wire.
-    static constexpr std::int32_t kLegs[4] = {1, 4, 2, 3};
-
-    double NextDeath() const { return joined + kWalkerLife * (deaths + 1); }
-
-    protoPB::Vector At(double elapsed, int& leg) const {
-        const double side = kWalkerLeg * kWalkerSpeed;
-        const double loop = std::fmod(elapsed, 4.0 * kWalkerLeg);
-        leg = static_cast<int>(loop / kWalkerLeg) % 4;
-        const double along = (loop - leg * kWalkerLeg) * kWalkerSpeed;
-        double x = 0.0;
-        double z = 0.0;
-        switch (leg) {
-            case 0:
-                z = along;
-                break;
-            case 1:
-                x = along;
-                z = side;
-                break;
-            case 2:
-                x = side;
-                z = side - along;
-                break;
-            default:
-                x = side - along;
-                break;
-        }
-        return Point(origin.x() + static_cast<float>(x), origin.y() + static_cast<float>(z));
-    }
-};
 
 StandinMatch::StandinMatch() : StandinMatch(Options{}) {}
 StandinMatch::StandinMatch(Options options) : options_(std::move(options)), tables_(options_.tables) {}
@@ -234,7 +123,7 @@ bool StandinMatch::HasRealPlayer(const StandinRoom& room) const {
 }
 
 void StandinMatch::AddWalker(StandinWorld& world, StandinRoom& room) {
-    auto walker = std::make_unique<Walker>();
+    auto walker = std::make_unique<StandinWalker>();
     if (options_.seats != nullptr) {
         // A seat the lobby counts, or none when the room is full.
         if (!options_.seats->Seat(world, *walker, room.id)) return;
@@ -253,27 +142,9 @@ void StandinMatch::AddWalker(StandinWorld& world, StandinRoom& room) {
 }
 
 void StandinMatch::Prepare(StandinRoom& room) {
-    StandinRoomMatch& match = room.match;
-    match.prepared = true;
-    match.random.seed(static_cast<std::uint32_t>(room.id) * 7919u + 17u);
-    match.arena = tables_.Arena(room.type);
     const auto cfg = tables_.Room(room.type);
-    match.gameTime = options_.gameTime >= 0 ? options_.gameTime : cfg ? std::max(0, cfg->gametime()) : 0;
-    for (const Scatter& s : kScatter) {
-        for (int i = 0; i < s.count; ++i) match.PlaceFree(s.material, s.type, 1);
-    }
-    if (cfg) {
-        for (int r = 0; r < cfg->propspawncfg_size(); ++r) {
-            const auto& rule = cfg->propspawncfg(r);
-            if (rule.id() == protoPB::PropNone || !protoPB::EPropType_IsValid(rule.id())) {
-                std::cerr << "korvane-standin: spawn rule of no prop (" << rule.id() << ") skipped\n";
-                continue;
-            }
-            for (int i = 0; i < std::min(rule.count(), kMaxPerRule); ++i)
-                match.PlaceFree(false, rule.id(), 1, r);
-        }
-    }
-    match.nextMaterialAt = now_ + Uniform(match.random, kMaterialEveryMin, kMaterialEveryMax);
+    const std::int32_t seconds = options_.gameTime >= 0 ? options_.gameTime : cfg ? cfg->gametime() : 0;
+    room.match.Prepare(room.id, cfg.get(), tables_.Arena(room.type), seconds, now_);
 }
 
 protoPB::GEStartMission StandinMatch::Mission(StandinRoom& room, std::int32_t seconds) {
@@ -287,30 +158,7 @@ protoPB::GEStartMission StandinMatch::Mission(StandinRoom& room, std::int32_t se
 void StandinMatch::SendMap(StandinWorld& world, StandinRoom& room, StandinPeer& peer) {
     protoPB::MapInfoResponse map;
     for (StandinPeer* member : room.members) *map.add_roleinfolist() = RecordOf(world, *member);
-    std::size_t bytes = map.ByteSizeLong() + 16;  // room for the prop count
-    std::vector<const StandinRoomMatch::Item*> later;
-    std::int32_t props = 0;
-    for (const auto& [id, item] : room.match.items) {
-        props += item.material ? 0 : 1;
-        if (!later.empty()) {
-            later.push_back(&item);
-            continue;
-        }
-        const std::size_t grows = item.material ? ElementBytes(StandinRoomMatch::ToMapMaterial(item))
-                                                : ElementBytes(StandinRoomMatch::ToMapProp(item));
-        // What does not fit in one frame follows as spawn events.
-        if (bytes + grows > standin::kMaxFrameBody) {
-            later.push_back(&item);
-            continue;
-        }
-        bytes += grows;
-        if (item.material) {
-            *map.add_materiallist() = StandinRoomMatch::ToMapMaterial(item);
-        } else {
-            *map.add_proplist() = StandinRoomMatch::ToMapProp(item);
-        }
-    }
-    map.set_propcount(props);
+    const auto later = room.match.Fill(map);
     peer.Reply(protoPB::MapPropInfos, Bytes(map));
     for (const StandinRoomMatch::Item* item : later) peer.Reply(protoPB::GameEvent, SpawnEvent(*item));
 }
@@ -400,8 +248,7 @@ void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& p
         if (cfg && item.rule < cfg->propspawncfg_size()) {
             const auto& rate = cfg->propspawncfg(item.rule).rate();
             match.dues.push_back(
-                {now_ + Uniform(match.random, std::max(0, rate.min()), std::max(0, rate.max())), item.rule, 0,
-                 0});
+                {now_ + match.Uniform(std::max(0, rate.min()), std::max(0, rate.max())), item.rule, 0, 0});
         }
     }
     if (StandinWorld::Player* player = world.PlayerOf(peer)) {
@@ -498,7 +345,7 @@ void StandinMatch::Tick(StandinWorld& world, double now) {
 
 // A walker leaves with the last real player of its room, or with its seat.
 void StandinMatch::RemoveLonelyWalkers(StandinWorld& world) {
-    std::erase_if(walkers_, [&](const std::unique_ptr<Walker>& walker) {
+    std::erase_if(walkers_, [&](const std::unique_ptr<StandinWalker>& walker) {
         auto found = world.rooms.find(walker->roomId);
         if (walker->roomId != 0 && found != world.rooms.end() && HasRealPlayer(found->second)) return false;
         if (found != world.rooms.end() && walker->roomId != 0) {
@@ -514,12 +361,12 @@ void StandinMatch::RemoveLonelyWalkers(StandinWorld& world) {
     });
 }
 
-void StandinMatch::RunWalker(StandinWorld& world, Walker& walker) {
+void StandinMatch::RunWalker(StandinWorld& world, StandinWalker& walker) {
     auto found = world.rooms.find(walker.roomId);
     if (found == world.rooms.end()) return;
     StandinRoom& room = found->second;
     if (walker.dead) {
-        if (now_ - walker.diedAt < kWalkerDeadFor) return;
+        if (now_ - walker.diedAt < StandinWalker::kDeadFor) return;
         walker.dead = false;
         walker.start += now_ - walker.diedAt;  // on from where it fell
         int leg = 0;
@@ -552,10 +399,10 @@ void StandinMatch::RunWalker(StandinWorld& world, Walker& walker) {
     walker.lastLeg = leg;
     walker.lastReport = now_;
     ToRoom(room, &walker, protoPB::ReqOperate,
-           MoveEcho(walker.idInRoom, Walker::kLegs[leg], kWalkerSpeed, from));
+           MoveEcho(walker.idInRoom, StandinWalker::kLegs[leg], kWalkerSpeed, from));
 }
 
-void StandinMatch::WalkerDies(StandinRoom& room, Walker& walker) {
+void StandinMatch::WalkerDies(StandinRoom& room, StandinWalker& walker) {
     int leg = 0;
     const protoPB::Vector at = walker.At(now_ - walker.start, leg);
     State(walker).position = at;
@@ -595,17 +442,8 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
         EventToRoom(room, protoPB::Evt_StartMission, mission);
     }
     RunDues(room);
-    if (now_ >= match.nextMaterialAt) {
-        match.nextMaterialAt = now_ + Uniform(match.random, kMaterialEveryMin, kMaterialEveryMax);
-        const auto materials = std::count_if(match.items.begin(), match.items.end(),
-                                             [](const auto& entry) { return entry.second.material; });
-        const std::int32_t type = kNowAndThen[std::uniform_int_distribution<std::size_t>(
-            0, std::size(kNowAndThen) - 1)(match.random)];
-        if (static_cast<std::size_t>(materials) < kMaxMaterials) {
-            if (const auto* item = match.PlaceFree(true, type, 1))
-                ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
-        }
-    }
+    if (const auto* item = match.NowAndThen(now_))
+        ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
     if (match.started && now_ >= match.endAt) GameOver(world, room);
 }
 
@@ -648,16 +486,8 @@ void StandinMatch::GameOver(StandinWorld& world, StandinRoom& room) {
         protoPB::RoleData& profile = world.PlayerOf(*member)->profile;
         const int picked = room.match.pickUps[member->idInRoom];
         const bool won = picked > 0 && picked == best;
-        protoPB::GameResult result;
-        result.set_roleid(member->idInRoom);
-        result.set_winexp(StandinBag::Clamped(kMatchExp + std::int64_t{kPickUpExp} * picked));
-        result.set_curexp(StandinBag::Clamped(std::int64_t{profile.exp()} + result.winexp()));
-        result.set_curlv(tables_.LevelFor(profile.level(), result.curexp()));
-        result.set_iswin(won);
-        result.set_rewardcoin(won && cfg ? std::max(0, cfg->winerrewardgold()) : 0);
-        profile.set_exp(result.curexp());
-        profile.set_level(result.curlv());
-        profile.set_coin(StandinBag::Clamped(std::int64_t{profile.coin()} + result.rewardcoin()));
+        const protoPB::GameResult result = StandinResult::Settle(profile, tables_, member->idInRoom, picked,
+                                                                 won, cfg ? cfg->winerrewardgold() : 0);
         member->Reply(protoPB::GameEvent, Event(protoPB::Evt_GameOver, result));
     }
     world.profilesChanged = true;

@@ -8,6 +8,7 @@
 #include "data/ConfigStore.h"
 #include "tools/standin/lib/StandinFeature.h"
 #include "tools/standin/lib/StandinMatchTables.h"
+#include "tools/standin/lib/StandinWalker.h"
 
 // The match of a room on scripted rules: the map reply with the room's players
 // and items, a new player announced to the others, the echoes of moves and prop
@@ -42,19 +43,12 @@ class StandinMatch : public StandinFeature {
     // Where a player with this in-room id stands when the match begins.
     static protoPB::Vector SpawnPoint(std::int32_t idInRoom);
     // Seconds for one side of the walker's square, and its speed.
-    static constexpr double kWalkerLeg = 1.6;
-    static constexpr float kWalkerSpeed = 25.0f;
-    // The walker dies this often after it joins, and comes back this much later.
-    static constexpr double kWalkerLife = 40.0;
-    static constexpr double kWalkerDeadFor = 5.0;
+    static constexpr double kWalkerLeg = StandinWalker::kLeg;
+    static constexpr float kWalkerSpeed = StandinWalker::kSpeed;
     // How far from an item its picker may stand.
     static constexpr float kPickUpReach = 30.0f;
-    // Experience for a finished match, and for each item picked up in it.
-    static constexpr std::int32_t kMatchExp = 20;
-    static constexpr std::int32_t kPickUpExp = 5;
 
   private:
-    struct Walker;
     struct Player {
         protoPB::Vector position;
         protoPB::EPropType hand = protoPB::PropNone;
@@ -87,12 +81,12 @@ class StandinMatch : public StandinFeature {
     void RunDues(StandinRoom& room);
     void GameOver(StandinWorld& world, StandinRoom& room);
     void RemoveLonelyWalkers(StandinWorld& world);
-    void RunWalker(StandinWorld& world, Walker& walker);
-    void WalkerDies(StandinRoom& room, Walker& walker);
+    void RunWalker(StandinWorld& world, StandinWalker& walker);
+    void WalkerDies(StandinRoom& room, StandinWalker& walker);
 
     Options options_;
     StandinMatchTables tables_;
     std::map<const StandinPeer*, Player> players_;
-    std::vector<std::unique_ptr<Walker>> walkers_;
+    std::vector<std::unique_ptr<StandinWalker>> walkers_;
     double now_ = 0.0;
 };

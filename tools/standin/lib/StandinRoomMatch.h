@@ -41,6 +41,17 @@ struct StandinRoomMatch {
     std::vector<Due> dues;
     std::map<std::int32_t, int> pickUps;  // by id in the room
 
+    // The map of a first player: scattered props and materials of every kind the
+    // client shows, and the room's spawn rules' props; the clock of `seconds` (0 or
+    // below: untimed).
+    void Prepare(std::int32_t roomId, const protoPB::RoomConfig* room, const StandinArena& ground,
+                 std::int32_t seconds, double now);
+    // The items into the map reply, as many as fit in one frame; the rest, in id order.
+    std::vector<const Item*> Fill(protoPB::MapInfoResponse& map) const;
+    // Now and then a material, while few lie on the map; none when not due.
+    const Item* NowAndThen(double now);
+    double Uniform(double low, double high);
+
     std::int32_t NewId() { return nextId++; }
     // A new item at a free point of the arena; none when the arena has no room.
     const Item* PlaceFree(bool material, std::int32_t type, std::int32_t count, int rule = -1);
