@@ -480,3 +480,26 @@ TEST_F(StandinMatchRulesTest, TheWalkerDiesEveryFortySecondsDroppingAPropAndCome
 }
 
 }  // namespace
+
+namespace {
+
+// An emptied room gives its first seat again: the same id must still be a new player.
+TEST_F(StandinMatchRulesTest, APlayerBackInTheSameSeatOfAnEmptiedRoomIsANewPlayer) {
+    Match();
+    FakePeer& ann = Join("ann");
+    FakePeer& bob = Join("bob");
+    Play(ann, kDuel);
+    Ask(ann, protoPB::ExitRoom);
+    Enter(ann, kDuel);
+    ASSERT_EQ(ann.idInRoom, 1);
+    Play(bob, kDuel);
+    ann.got.clear();
+    Operate(bob, protoPB::Move, protoPB::OpMove{});
+    EXPECT_TRUE(ann.TakeOps(protoPB::Move).empty());  // not back in the match before its map
+    Play(ann, kDuel);
+    const auto news = bob.Take(protoPB::NewRoleIn);
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(Body<protoPB::RoleInfoInRoom>(news[0]).idinroom(), 1);
+}
+
+}  // namespace

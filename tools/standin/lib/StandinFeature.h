@@ -23,6 +23,7 @@ class StandinPeer {
     std::string cookie;       // of the logged-in player, empty before login
     std::int32_t roomId = 0;  // the room the peer is in, 0 for none
     std::int32_t idInRoom = -1;
+    std::uint32_t seat = 0;  // counts the peer's room entries: a new seat, a new match
 };
 
 // A room every connected player sees: the lobby fills it, the match plays in it.

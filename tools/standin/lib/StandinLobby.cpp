@@ -124,6 +124,7 @@ void StandinLobby::Enter(StandinWorld& world, StandinPeer& peer, std::int32_t ro
     room.members.push_back(&peer);
     peer.roomId = room.id;
     peer.idInRoom = room.nextIdInRoom++;
+    ++peer.seat;
     if (static_cast<int>(room.members.size()) >= seats) room.state = protoPB::RsFull;
 
     protoPB::IntoRoomResponse res;

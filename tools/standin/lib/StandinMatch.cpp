@@ -67,11 +67,13 @@ protoPB::Vector StandinMatch::SpawnPoint(std::int32_t idInRoom) {
 StandinMatch::Player& StandinMatch::State(const StandinPeer& peer) {
     auto [it, added] = players_.try_emplace(&peer);
     // Back in a room after leaving one: a new match, announced to its players.
-    if (added || it->second.roomId != peer.roomId || it->second.idInRoom != peer.idInRoom) {
+    if (added || it->second.roomId != peer.roomId || it->second.idInRoom != peer.idInRoom ||
+        it->second.seat != peer.seat) {
         it->second = Player{};
         it->second.position = SpawnPoint(peer.idInRoom);
         it->second.roomId = peer.roomId;
         it->second.idInRoom = peer.idInRoom;
+        it->second.seat = peer.seat;
     }
     return it->second;
 }
@@ -102,7 +104,7 @@ void StandinMatch::ToRoom(StandinRoom& room, const StandinPeer* except, protoPB:
         if (member == except) continue;
         const auto it = players_.find(member);
         if (it == players_.end() || !it->second.inMatch || it->second.roomId != member->roomId ||
-            it->second.idInRoom != member->idInRoom)
+            it->second.idInRoom != member->idInRoom || it->second.seat != member->seat)
             continue;
         member->Reply(cmd, body);
     }

@@ -56,6 +56,7 @@ class StandinMatch : public StandinFeature {
         // The seat this state belongs to; another seat starts afresh.
         std::int32_t roomId = 0;
         std::int32_t idInRoom = -1;
+        std::uint32_t seat = 0;
     };
 
     protoPB::RoleInfoInRoom RecordOf(StandinWorld& world, const StandinPeer& peer);
