@@ -1,6 +1,7 @@
 #include "tools/standin/lib/StandinLobby.h"
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "data/ConfigStore.h"
@@ -75,7 +76,19 @@ bool StandinLobby::Answer(StandinWorld& world, StandinPeer& peer, const Package&
     switch (package.GetCmd()) {
         case protoPB::ReqRoomInfos: {
             protoPB::LobbyInfo info;
-            for (const auto& [id, room] : world.rooms) *info.add_roomlist() = Describe(room);
+            std::size_t bytes = 0;
+            for (const auto& [id, room] : world.rooms) {
+                const protoPB::LobbyRoom entry = Describe(room);
+                const std::size_t grows = 2 + entry.ByteSizeLong();  // tag and a one-byte length
+                // The client reads one frame of it; rooms past that stay unlisted.
+                if (bytes + grows > standin::kMaxFrameBody) {
+                    std::cerr << "korvane-standin: " << world.rooms.size() - info.roomlist_size()
+                              << " rooms left out of the room list: over one frame\n";
+                    break;
+                }
+                bytes += grows;
+                *info.add_roomlist() = entry;
+            }
             peer.Reply(protoPB::ReqRoomInfos, Bytes(info));
             return true;
         }
