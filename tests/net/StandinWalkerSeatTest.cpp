@@ -66,6 +66,14 @@ TEST_F(StandinWalkerSeatTest, AFullRoomGetsNoWalkerAndAWalkerStaysWhileARealPlay
     EXPECT_EQ(Play(ann, kDuel).roleinfolist_size(), 2);  // no seat left for it
     EXPECT_EQ(world_.rooms.at(kDuel).members.size(), 2u);
 
+    // A seat freed later takes the walker in, and those playing meet it.
+    Ask(bob, protoPB::ExitRoom);
+    Play(ann, kDuel);
+    const auto news = ann.Take(protoPB::NewRoleIn);
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(Body<protoPB::RoleInfoInRoom>(news[0]).idinroom(), 3);
+    EXPECT_EQ(world_.rooms.at(kDuel).members.size(), 2u);
+
     FakePeer& cid = Join("cid");
     FakePeer& dan = Join("dan");
     Enter(cid, kCave);

@@ -140,6 +140,8 @@ void StandinMatch::AddWalker(StandinWorld& world, StandinRoom& room) {
     Player& state = State(*walker);
     state.hand = protoPB::Sword;
     state.inMatch = true;
+    // Those already playing meet it as any newcomer.
+    ToRoom(room, walker.get(), protoPB::NewRoleIn, Bytes(RecordOf(world, *walker)));
     walkers_.push_back(std::move(walker));
 }
 
