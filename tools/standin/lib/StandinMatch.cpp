@@ -349,19 +349,27 @@ void StandinMatch::Tick(StandinWorld& world, double now) {
 
 // A walker leaves with the last real player of its room, or with its seat.
 void StandinMatch::RemoveLonelyWalkers(StandinWorld& world) {
-    std::erase_if(walkers_, [&](const std::unique_ptr<StandinWalker>& walker) {
-        auto found = world.rooms.find(walker->roomId);
-        if (walker->roomId != 0 && found != world.rooms.end() && HasRealPlayer(found->second)) return false;
-        if (found != world.rooms.end() && walker->roomId != 0) {
+    // Chosen first: telling who is a walker needs the whole list.
+    std::vector<StandinWalker*> leaving;
+    for (const auto& walker : walkers_) {
+        const auto found = world.rooms.find(walker->roomId);
+        if (walker->roomId == 0 || found == world.rooms.end() || !HasRealPlayer(found->second))
+            leaving.push_back(walker.get());
+    }
+    for (StandinWalker* walker : leaving) {
+        const auto found = world.rooms.find(walker->roomId);
+        if (walker->roomId != 0 && found != world.rooms.end()) {
             if (options_.seats != nullptr) {
                 options_.seats->Unseat(world, *walker);
             } else {
-                std::erase(found->second.members, walker.get());
+                std::erase(found->second.members, walker);
                 if (found->second.members.empty()) found->second.nextIdInRoom = 1;
             }
         }
-        players_.erase(walker.get());
-        return true;
+        players_.erase(walker);
+    }
+    std::erase_if(walkers_, [&](const auto& w) {
+        return std::find(leaving.begin(), leaving.end(), w.get()) != leaving.end();
     });
 }
 
