@@ -503,3 +503,33 @@ TEST_F(StandinMatchRulesTest, APlayerBackInTheSameSeatOfAnEmptiedRoomIsANewPlaye
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StandinArenaTest, StaticBoxesAreReadWithTheirParentsPlaceAndScale) {
+    const char* layout =
+        R"({"objects": [{"name": "Walls", "position": [10, 0, -4], "scale": [2, 1, 1], "children": [
+        {"name": "Rock", "layer": "Static", "position": [5, 3, 0],
+         "components": [{"type": "BoxCollider", "size": [4, 8, 6], "center": [1, 0, 1]}]},
+        {"name": "Shade", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]}]}]})";
+    const StandinArena arena = StandinArena::FromLayout(layout, "test");
+    ASSERT_EQ(arena.Walls().size(), 1u);  // only "Static" boxes stop players
+    const auto& rock = arena.Walls()[0];
+    EXPECT_FLOAT_EQ(rock.minX, 18.0f);  // 10 + 2 * (5 + 1) - 4
+    EXPECT_FLOAT_EQ(rock.maxX, 26.0f);
+    EXPECT_FLOAT_EQ(rock.minY, -6.0f);  // -4 + 1 - 3
+    EXPECT_FLOAT_EQ(rock.maxY, 0.0f);
+}
+
+TEST(StandinArenaTest, ALayoutWithoutWallsGivesAnOpenSquareAndNoPointIsClearThatIsNotFinite) {
+    for (const char* layout : {"", "{", R"({"objects": []})", R"({"objects": [{"name": "Floor"}]})"}) {
+        const StandinArena arena = StandinArena::FromLayout(layout, "test");
+        EXPECT_TRUE(arena.Walls().empty()) << layout;
+        EXPECT_TRUE(arena.IsClear(0.0f, 60.0f)) << layout;
+        EXPECT_FALSE(arena.IsClear(85.0f, 60.0f)) << layout;  // too near the square's edge
+        EXPECT_FALSE(arena.IsClear(0.0f, 0.0f)) << layout;    // where the players start
+        EXPECT_FALSE(arena.IsClear(std::nanf(""), 60.0f)) << layout;
+    }
+}
+
+}  // namespace
