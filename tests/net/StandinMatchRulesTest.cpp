@@ -39,11 +39,13 @@ class StandinMatchRulesTest : public StandinRoomTest {
         return options;
     }
     std::int64_t StoredProp(const FakePeer& peer, std::int32_t type) {
-        const auto* item = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag()).Props.Find(type);
+        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
+        const auto* item = bag.Props.Find(type);
         return item ? item->count() : 0;
     }
     std::int64_t StoredMaterial(const FakePeer& peer, std::int32_t type) {
-        const auto* item = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag()).Materials.Find(type);
+        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
+        const auto* item = bag.Materials.Find(type);
         return item ? item->count() : 0;
     }
     // The first item of a kind lying in the room.
