@@ -181,4 +181,16 @@ TEST_F(StandinLobbyTest, AMadeRoomLeftToTheScriptedPlayerGoesWhenItLeavesToo) {
     EXPECT_TRUE(world_.rooms.contains(1));  // the seeded one stays
 }
 
+// Anyone may make rooms without end; the list a client asks for must still be one frame.
+TEST_F(StandinLobbyTest, TheRoomListStaysWithinOneFrameHoweverManyRoomsThereAre) {
+    for (int i = 0; i < 300; ++i) Create(Join("maker" + std::to_string(i)), protoPB::GTCave);
+    FakePeer& newcomer = Join("new");
+    Ask(newcomer, protoPB::ReqRoomInfos);
+    ASSERT_EQ(newcomer.sent.size(), 1u);
+    EXPECT_LE(newcomer.sent[0].body.size(), 2046u);
+    const auto list = newcomer.Last<protoPB::LobbyInfo>(protoPB::ReqRoomInfos);
+    EXPECT_GT(list.roomlist_size(), 150);
+    EXPECT_EQ(list.roomlist(0).id(), 1);  // the first rooms first
+}
+
 }  // namespace

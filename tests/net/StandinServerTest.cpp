@@ -5,6 +5,7 @@
 #include "NetTestSupport.h"
 #include "engine/net/Asio.h"
 #include "net/BrindleNet.h"
+#include "protocol/MessageCodes.h"
 #include "protocol/protoPB.pb.h"
 
 namespace {
@@ -102,6 +103,71 @@ TEST_F(StandinSession, RejectsTheVersionByOptionAndAnswersPingAndRooms) {
         parsed.ParseFromArray(sentPing->GetData().data(), static_cast<int>(sentPing->GetData().size())));
     EXPECT_FLOAT_EQ(parsed.time(), 1.5f);
     EXPECT_FALSE(server.WaitForReceived(protoPB::Ping, 10ms));  // taken already
+}
+
+// The game time and start delay are options, so a whole match takes a second;
+// its result is stored, kept in the accounts file, and the seat is free again.
+TEST_F(StandinSession, AShortTimedMatchEndsWithTheResultStoredAndKept) {
+    nettest::TempDir dir;
+    const std::string file = (dir.Path() / "accounts").string();
+    std::string cookie;
+    {
+        StandinServer server(StandinServer::Options{.port = 0, .gameTime = 1, .startDelay = 0.2});
+        server.KeepAccountsIn(file);
+        cookie = server.AddPlayer("ann");
+        Open(server);
+        protoPB::RequestLogin login;
+        login.set_cookie(cookie);
+        Send(protoPB::ReqLogin, login);
+        ASSERT_TRUE(Reply<protoPB::LoginResponse>(queue_, protoPB::ReqLogin).state());
+        net_.Send(Package::BuildSendPackage(protoPB::IntoRoomByID, MakeRoomIdBody(2)));  // a duel
+        ASSERT_EQ(Reply<protoPB::IntoRoomResponse>(queue_, protoPB::IntoRoomByID).errorcode(),
+                  protoPB::SE_NoneErr);
+        protoPB::RequestMapInfo map;
+        map.set_mapid(1);
+        Send(protoPB::MapPropInfos, map);
+
+        std::vector<protoPB::EGameEvent> events;
+        protoPB::GameResult result;
+        bool mapped = false;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (result.roleid() == 0 && std::chrono::steady_clock::now() < end) {
+            auto package = nettest::NextPackage(queue_, 200ms);
+            if (!package) continue;
+            EXPECT_LE(package->GetData().size(), 2046u);
+            mapped = mapped || package->GetCmd() == protoPB::MapPropInfos;
+            protoPB::GameEventPackage event;
+            if (package->GetCmd() != protoPB::GameEvent ||
+                !event.ParseFromArray(package->GetData().data(), static_cast<int>(package->GetData().size())))
+                continue;
+            events.push_back(event.eventtype());
+            if (event.eventtype() == protoPB::Evt_GameOver) {
+                ASSERT_TRUE(result.ParseFromString(event.data()));
+            }
+        }
+        EXPECT_TRUE(mapped);
+        ASSERT_EQ(events,
+                  (std::vector<protoPB::EGameEvent>{protoPB::Evt_StartMission, protoPB::Evt_GameOver}));
+        EXPECT_EQ(result.roleid(), 1);
+        EXPECT_EQ(result.winexp(), 20);
+        EXPECT_EQ(server.Profile(cookie)->exp(), 20);
+        // The seat is free: the room can be entered again.
+        net_.Send(Package::BuildSendPackage(protoPB::IntoRoomByID, MakeRoomIdBody(2)));
+        std::optional<protoPB::IntoRoomResponse> again;
+        while (!again) {
+            auto package = nettest::NextPackage(queue_);
+            ASSERT_TRUE(package);
+            if (package->GetCmd() == protoPB::IntoRoomByID)
+                again = ParseMessage<protoPB::IntoRoomResponse>(WireBytes(package->GetData()));
+        }
+        EXPECT_EQ(again->errorcode(), protoPB::SE_NoneErr);
+        EXPECT_EQ(again->idinroom(), 1);
+        net_.DisConnect();
+    }
+    StandinServer restarted;
+    restarted.KeepAccountsIn(file);
+    ASSERT_TRUE(restarted.Profile(cookie));
+    EXPECT_EQ(restarted.Profile(cookie)->exp(), 20);
 }
 
 // Sending to a client whose connection has ended fails, whichever side ended it.

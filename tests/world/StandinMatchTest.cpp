@@ -1,3 +1,4 @@
+#include "tests/net/StandinRoomTestSupport.h"
 #include "tests/world/MatchTestSupport.h"
 #include "tools/standin/lib/StandinMatch.h"
 #include "world/movement/MoveComponent.h"
@@ -6,27 +7,8 @@ using namespace matchtest;
 
 namespace {
 
-struct FakePeer : StandinPeer {
-    void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) override {
-        got.emplace_back(static_cast<std::int16_t>(cmd), std::move(body));
-    }
-    void Close() override {}
-    std::vector<Package> Take(protoPB::EClientMsg cmd) {
-        std::vector<Package> out;
-        std::vector<Package> rest;
-        for (auto& p : got) (p.GetCmd() == static_cast<std::int16_t>(cmd) ? out : rest).push_back(p);
-        got = rest;
-        return out;
-    }
-    std::vector<Package> got;
-};
-
-template <typename M>
-M Body(const Package& p) {
-    M m;
-    EXPECT_TRUE(m.ParseFromArray(p.GetData().data(), static_cast<int>(p.GetData().size())));
-    return m;
-}
+using standintest::Body;
+using standintest::FakePeer;
 
 class StandinMatchTest : public testing::Test {
   protected:

@@ -19,6 +19,14 @@ void OnSignal(int) {
     stopRequested = 1;
 }
 
+bool ReadSeconds(const char* text, double& seconds) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (!text[0] || *end || !(value >= 0.0) || value > 86400.0) return false;
+    seconds = value;
+    return true;
+}
+
 bool ReadPort(const char* text, std::uint16_t& port) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
@@ -29,10 +37,12 @@ bool ReadPort(const char* text, std::uint16_t& port) {
 
 int Usage() {
     std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
-                 "       [--accounts FILE] [--walker]\n"
+                 "       [--accounts FILE] [--walker] [--game-time S] [--start-delay S]\n"
                  "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
                  "  --accounts keeps the players and their profiles in FILE across restarts\n"
-                 "  --walker: a scripted player walks a square in every room played in\n";
+                 "  --walker: a scripted player walks a square in every room played in\n"
+                 "  --game-time: seconds of every timed match (default: the room table's)\n"
+                 "  --start-delay: seconds from a room's first map reply to its start (default 3)\n";
     return 2;
 }
 
@@ -54,6 +64,12 @@ int main(int argc, char** argv) {
             options.rejectVersion = true;
         } else if (arg == "--walker") {
             options.scriptedWalker = true;
+        } else if (arg == "--game-time" && i + 1 < argc) {
+            double seconds = 0.0;
+            if (!ReadSeconds(argv[++i], seconds)) return Usage();
+            options.gameTime = static_cast<int>(seconds);
+        } else if (arg == "--start-delay" && i + 1 < argc) {
+            if (!ReadSeconds(argv[++i], options.startDelay)) return Usage();
         } else if (arg == "--accounts" && i + 1 < argc) {
             accountsFile = argv[++i];
         } else if (arg == "--maintenance") {

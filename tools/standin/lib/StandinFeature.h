@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "net/Package.h"
 #include "protocol/protoPB.pb.h"
+#include "tools/standin/lib/StandinRoomMatch.h"
 
 // One connected client as the stand-in's game logic sees it. Lives on the
 // stand-in's worker thread; every feature sees the same object per client.
@@ -21,6 +23,7 @@ class StandinPeer {
     std::string cookie;       // of the logged-in player, empty before login
     std::int32_t roomId = 0;  // the room the peer is in, 0 for none
     std::int32_t idInRoom = -1;
+    std::uint32_t seat = 0;  // counts the peer's room entries: a new seat, a new match
 };
 
 // A room every connected player sees: the lobby fills it, the match plays in it.
@@ -30,6 +33,7 @@ struct StandinRoom {
     protoPB::ERoomState state = protoPB::RsWaitingPlayer;
     std::vector<StandinPeer*> members;  // in order of entry
     std::int32_t nextIdInRoom = 1;
+    StandinRoomMatch match;  // the match played in it, afresh when its seats are freed
 };
 
 // What the features share: the accounts and every connected peer. Touched on
@@ -40,9 +44,10 @@ struct StandinWorld {
         std::string name;
         protoPB::RoleData profile;
     };
-    std::map<std::string, Player> players;  // by cookie
-    std::vector<StandinPeer*> peers;        // connected, in connection order
+    std::map<std::string, Player> players;      // by cookie
+    std::vector<StandinPeer*> peers;            // connected, in connection order
     std::map<std::int32_t, StandinRoom> rooms;  // by id
+    bool profilesChanged = false;               // by a feature's clock, for the server to keep
 
     StandinRoom* RoomOf(const StandinPeer& peer) {
         auto found = rooms.find(peer.roomId);
@@ -53,6 +58,19 @@ struct StandinWorld {
         auto found = players.find(peer.cookie);
         return found == players.end() ? nullptr : &found->second;
     }
+};
+
+// Seats of the rooms, as the lobby counts them: the match seats its scripted
+// player through them and frees a room's seats when its game is over.
+class StandinSeats {
+  public:
+    virtual ~StandinSeats() = default;
+    // False when the room is not there or has no free seat.
+    virtual bool Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) = 0;
+    // The peer leaves its room, if any; the others in it and the lobby hear it.
+    virtual void Unseat(StandinWorld& world, StandinPeer& peer) = 0;
+    // Everyone leaves at once, without hearing each other go; the lobby hears it.
+    virtual void FreeRoom(StandinWorld& world, std::int32_t roomId) = 0;
 };
 
 // One concern of the stand-in (accounts, lobby, match, shop). Each package is
@@ -69,6 +87,9 @@ class StandinFeature {
 };
 
 namespace standin {
+
+// The client reads frames of at most 2,048 bytes after the length: the code and this much body.
+constexpr std::size_t kMaxFrameBody = 2046;
 
 inline std::vector<std::uint8_t> Bytes(const google::protobuf::MessageLite& message) {
     const std::string text = message.SerializeAsString();

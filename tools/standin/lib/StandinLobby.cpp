@@ -1,6 +1,7 @@
 #include "tools/standin/lib/StandinLobby.h"
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "data/ConfigStore.h"
@@ -75,7 +76,19 @@ bool StandinLobby::Answer(StandinWorld& world, StandinPeer& peer, const Package&
     switch (package.GetCmd()) {
         case protoPB::ReqRoomInfos: {
             protoPB::LobbyInfo info;
-            for (const auto& [id, room] : world.rooms) *info.add_roomlist() = Describe(room);
+            std::size_t bytes = 0;
+            for (const auto& [id, room] : world.rooms) {
+                const protoPB::LobbyRoom entry = Describe(room);
+                const std::size_t grows = 2 + entry.ByteSizeLong();  // tag and a one-byte length
+                // The client reads one frame of it; rooms past that stay unlisted.
+                if (bytes + grows > standin::kMaxFrameBody) {
+                    std::cerr << "korvane-standin: " << world.rooms.size() - info.roomlist_size()
+                              << " rooms left out of the room list: over one frame\n";
+                    break;
+                }
+                bytes += grows;
+                *info.add_roomlist() = entry;
+            }
             peer.Reply(protoPB::ReqRoomInfos, Bytes(info));
             return true;
         }
@@ -124,6 +137,7 @@ void StandinLobby::Enter(StandinWorld& world, StandinPeer& peer, std::int32_t ro
     room.members.push_back(&peer);
     peer.roomId = room.id;
     peer.idInRoom = room.nextIdInRoom++;
+    ++peer.seat;
     if (static_cast<int>(room.members.size()) >= seats) room.state = protoPB::RsFull;
 
     protoPB::IntoRoomResponse res;
@@ -148,21 +162,37 @@ void StandinLobby::LeaveRoom(StandinWorld& world, StandinPeer& peer) {
     event.set_data(left.SerializeAsString());
     const auto body = Bytes(event);
     for (StandinPeer* other : room->members) other->Reply(protoPB::GameEvent, body);
+    AfterLeaving(world, *room);
+}
 
-    if (room->members.empty() && !seeded_.contains(room->id)) {
-        protoPB::LobbyRoom gone = Describe(*room);
+void StandinLobby::AfterLeaving(StandinWorld& world, StandinRoom& room) {
+    if (room.members.empty() && !seeded_.contains(room.id)) {
+        protoPB::LobbyRoom gone = Describe(room);
         gone.set_state(protoPB::RsEmpty);
-        world.rooms.erase(room->id);
+        world.rooms.erase(room.id);
         TellLobby(world, gone);
         return;
     }
-    if (room->members.empty()) {
-        room->state = protoPB::RsWaitingPlayer;
-        room->nextIdInRoom = 1;
-    } else if (room->state == protoPB::RsFull) {
-        room->state = protoPB::RsWaitingPlayer;
+    if (room.members.empty()) {
+        room.state = protoPB::RsWaitingPlayer;
+        room.nextIdInRoom = 1;
+    } else if (room.state == protoPB::RsFull) {
+        room.state = protoPB::RsWaitingPlayer;
     }
-    TellLobby(world, Describe(*room));
+    TellLobby(world, Describe(room));
+}
+
+bool StandinLobby::Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) {
+    Enter(world, peer, roomId);
+    return peer.roomId == roomId && world.RoomOf(peer) != nullptr;
+}
+
+void StandinLobby::FreeRoom(StandinWorld& world, std::int32_t roomId) {
+    auto found = world.rooms.find(roomId);
+    if (found == world.rooms.end()) return;
+    for (StandinPeer* member : found->second.members) member->roomId = 0;
+    found->second.members.clear();
+    AfterLeaving(world, found->second);
 }
 
 void StandinLobby::SetRoomState(StandinWorld& world, std::int32_t roomId, protoPB::ERoomState state) {

@@ -11,7 +11,7 @@
 // room (its maker enters it), entering with an in-room id from 1, refusals
 // of full and playing rooms, and leaving (by ExitRoom or by disconnecting),
 // which the room's other players hear as Evt_RoleExitRoom.
-class StandinLobby : public StandinFeature {
+class StandinLobby : public StandinFeature, public StandinSeats {
   public:
     // Seats of a room kind; 0 for a kind no room may have.
     using Capacity = std::function<int(protoPB::EGameType)>;
@@ -32,6 +32,10 @@ class StandinLobby : public StandinFeature {
     // The peer leaves its room, if any; the others in it and the lobby hear it.
     void LeaveRoom(StandinWorld& world, StandinPeer& peer);
 
+    bool Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) override;
+    void Unseat(StandinWorld& world, StandinPeer& peer) override { LeaveRoom(world, peer); }
+    void FreeRoom(StandinWorld& world, std::int32_t roomId) override;
+
     static std::vector<protoPB::EGameType> DefaultRooms();
     // Seats read from the shipped room table.
     static Capacity ShippedCapacity();
@@ -39,6 +43,8 @@ class StandinLobby : public StandinFeature {
   private:
     void Enter(StandinWorld& world, StandinPeer& peer, std::int32_t roomId);
     StandinRoom& MakeRoom(StandinWorld& world, protoPB::EGameType type);
+    // After players left: an emptied made room goes, the others wait again; the lobby hears it.
+    void AfterLeaving(StandinWorld& world, StandinRoom& room);
 
     Capacity capacity_;
     std::set<std::int32_t> seeded_;

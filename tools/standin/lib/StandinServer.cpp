@@ -104,6 +104,12 @@ struct StandinServer::Impl {
         }
 
         void Reply(protoPB::EClientMsg cmd, std::vector<std::uint8_t> body) override {
+            if (body.size() > standin::kMaxFrameBody) {
+                // The client could not read it and would lose the connection's framing.
+                std::cerr << "korvane-standin: reply of " << body.size() << " bytes under code " << cmd
+                          << " to client " << connection << " is over the frame limit: not sent\n";
+                return;
+            }
             Write(ServerFrame(static_cast<std::int16_t>(cmd), body));
         }
 
@@ -129,10 +135,13 @@ struct StandinServer::Impl {
     std::vector<std::unique_ptr<StandinFeature>> features;
     std::unique_ptr<StandinAccountsFile> accounts;  // under `mutex`
     ConfigReader shopTables;                        // under `mutex`
+    StandinLobby* lobby = nullptr;                  // one of `features`
 
     Impl() {
         features.push_back(std::make_unique<StandinAccounts>([this] { return options.rejectVersion; }));
-        features.push_back(std::make_unique<StandinLobby>());
+        auto rooms = std::make_unique<StandinLobby>();
+        lobby = rooms.get();
+        features.push_back(std::move(rooms));
         features.push_back(std::make_unique<StandinShop>(
             [this] { return shopTables ? shopTables : ConfigStore::Reader(); }));
     }
@@ -150,6 +159,8 @@ struct StandinServer::Impl {
                 const double now =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 for (auto& feature : features) feature->Tick(world, now);
+                if (world.profilesChanged && accounts) accounts->Save(world.players);
+                world.profilesChanged = false;
             }
             Tick();
         });
@@ -226,7 +237,12 @@ struct StandinServer::Impl {
 
 StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    impl_->features.push_back(std::make_unique<StandinMatch>(StandinMatch::Options{options.scriptedWalker}));
+    StandinMatch::Options match;
+    match.scriptedWalker = options.scriptedWalker;
+    match.gameTime = options.gameTime;
+    match.startDelay = options.startDelay;
+    match.seats = impl_->lobby;
+    impl_->features.push_back(std::make_unique<StandinMatch>(std::move(match)));
     impl_->Tick();
     standin::ListenOnLoopback(impl_->acceptor, options.port);
     impl_->Accept();

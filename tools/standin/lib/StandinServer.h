@@ -22,8 +22,10 @@ class StandinServer {
     struct Options {
         std::uint16_t port = 0;  // 0 picks a free port
         bool rejectVersion = false;
-        bool autoReply = true;  // off: only record, answer nothing
+        bool autoReply = true;        // off: only record, answer nothing
         bool scriptedWalker = false;  // a scripted player walks in every room played in
+        int gameTime = -1;            // seconds of every timed match; below 0: the room table's
+        double startDelay = 3.0;      // seconds from a room's first map reply to its mission start
     };
 
     explicit StandinServer(Options options);

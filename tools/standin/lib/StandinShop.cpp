@@ -1,62 +1,9 @@
 #include "tools/standin/lib/StandinShop.h"
 
-#include <algorithm>
-#include <limits>
-
-#include "protocol/OrderedMaps.h"
+#include "tools/standin/lib/StandinBag.h"
 
 using standin::Bytes;
 using standin::Parse;
-
-namespace {
-
-constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-
-std::int32_t Clamped(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxCount));
-}
-
-// The bag is kept as the client reads it: entries in the order they were first added.
-class Bag {
-  public:
-    explicit Bag(protoPB::RoleData& profile) : profile_(profile), bag_(ParseOrderedBag(profile.bag())) {}
-    ~Bag() { profile_.set_bag(ToByteString(bag_)); }
-    Bag(const Bag&) = delete;
-    Bag& operator=(const Bag&) = delete;
-
-    std::int64_t Material(std::int32_t type) const {
-        const auto* item = bag_.Materials.Find(type);
-        return item != nullptr ? item->count() : 0;
-    }
-    void AddProp(std::int32_t type, std::int64_t count) {
-        auto* item = bag_.Props.Find(type);
-        if (item == nullptr) {
-            protoPB::PropItem entry;
-            entry.set_proptype(static_cast<protoPB::EPropType>(type));
-            bag_.Props.Set(type, entry);
-            item = bag_.Props.Find(type);
-        }
-        item->set_count(Clamped(item->count() + count));
-        if (item->count() <= 0) bag_.Props.Erase(type);
-    }
-    void AddMaterial(std::int32_t type, std::int64_t count) {
-        auto* item = bag_.Materials.Find(type);
-        if (item == nullptr) {
-            protoPB::PropMaterialItem entry;
-            entry.set_type(static_cast<protoPB::EPropMaterial>(type));
-            bag_.Materials.Set(type, entry);
-            item = bag_.Materials.Find(type);
-        }
-        item->set_count(Clamped(item->count() + count));
-        if (item->count() <= 0) bag_.Materials.Erase(type);
-    }
-
-  private:
-    protoPB::RoleData& profile_;
-    OrderedBag bag_;
-};
-
-}  // namespace
 
 protoPB::EServerError StandinShop::Buy(protoPB::RoleData& profile, const protoPB::MallBuyRequest& req) {
     LoadTables();
@@ -67,7 +14,7 @@ protoPB::EServerError StandinShop::Buy(protoPB::RoleData& profile, const protoPB
     const std::int64_t cost = std::int64_t{item->pricevalue()} * req.count();
     if (cost > profile.coin()) return protoPB::SE_MoneyNotEnough;
     profile.set_coin(static_cast<std::int32_t>(profile.coin() - cost));
-    Bag(profile).AddProp(prop, req.count());
+    StandinBag(profile).AddProp(prop, req.count());
     return protoPB::SE_NoneErr;
 }
 
@@ -75,7 +22,7 @@ protoPB::EServerError StandinShop::Make(protoPB::RoleData& profile, const protoP
     LoadTables();
     const auto formula = recipes_.GetFormual(req.prop());
     if (!formula || req.count() <= 0) return protoPB::SE_UnKownError;
-    Bag bag(profile);
+    StandinBag bag(profile);
     for (const auto& need : formula->materials()) {
         if (need.count() <= 0) return protoPB::SE_UnKownError;
         if (bag.Material(need.type()) < std::int64_t{need.count()} * req.count())
@@ -89,15 +36,15 @@ protoPB::EServerError StandinShop::Make(protoPB::RoleData& profile, const protoP
 
 bool StandinShop::Debug(protoPB::RoleData& profile, const protoPB::DebugRequest& req) {
     if (req.cmd() == "AddMaterial" && req.has_material() && req.material().type() != protoPB::MaterialNone) {
-        Bag(profile).AddMaterial(req.material().type(), req.material().count());
+        StandinBag(profile).AddMaterial(req.material().type(), req.material().count());
         return true;
     }
     if (req.cmd() == "AddProp" && req.has_prop() && req.prop().proptype() != protoPB::PropNone) {
-        Bag(profile).AddProp(req.prop().proptype(), req.prop().count());
+        StandinBag(profile).AddProp(req.prop().proptype(), req.prop().count());
         return true;
     }
     if (req.cmd() == "AddCoin" && req.intval() != 0) {
-        profile.set_coin(Clamped(std::int64_t{profile.coin()} + req.intval()));
+        profile.set_coin(StandinBag::Clamped(std::int64_t{profile.coin()} + req.intval()));
         return true;
     }
     return false;

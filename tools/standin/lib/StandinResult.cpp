@@ -1,0 +1,21 @@
+#include "tools/standin/lib/StandinResult.h"
+
+#include <algorithm>
+
+#include "tools/standin/lib/StandinBag.h"
+
+protoPB::GameResult StandinResult::Settle(protoPB::RoleData& profile, StandinMatchTables& tables,
+                                          std::int32_t idInRoom, int pickUps, bool won,
+                                          std::int32_t winnerCoins) {
+    protoPB::GameResult result;
+    result.set_roleid(idInRoom);
+    result.set_winexp(StandinBag::Clamped(kMatchExp + std::int64_t{kPickUpExp} * std::max(0, pickUps)));
+    result.set_curexp(StandinBag::Clamped(std::int64_t{profile.exp()} + result.winexp()));
+    result.set_curlv(tables.LevelFor(profile.level(), result.curexp()));
+    result.set_iswin(won);
+    result.set_rewardcoin(won ? std::max(0, winnerCoins) : 0);
+    profile.set_exp(result.curexp());
+    profile.set_level(result.curlv());
+    profile.set_coin(StandinBag::Clamped(std::int64_t{profile.coin()} + result.rewardcoin()));
+    return result;
+}
