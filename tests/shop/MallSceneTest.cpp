@@ -193,4 +193,33 @@ TEST_F(MallSceneTest, TheBackButtonLeadsToTheLobbyThroughTheLoadingScene) {
     for (const Package& p : server_.Received()) EXPECT_NE(p.GetCmd(), protoPB::ExitRoom);
 }
 
+TEST_F(MallSceneTest, APurchaseAnsweredAfterLeavingTheSceneStillReachesTheProfile) {
+    Enter();
+    server_.SetAutoReply(false);
+    Place(-75, 15);
+    UINormalMall* mall = Shop();
+    ASSERT_NE(mall, nullptr);
+    const auto cells = Cells(mall->mallContent);
+    ASSERT_FALSE(cells.empty());
+    cells[0]->OnClickEvent();
+    mall->countSlider->SetValue(2);
+    mall->buyBtn->Press();
+    Settle();
+    // Away before the reply (the panel covers the back button here).
+    engine::GameObject::FindObjectOfType<MallScene>()->BackToLobby();
+    harness_.Step(kFrame);
+    ASSERT_EQ(ActiveScene(), "Loading");
+    protoPB::MallBuyResponse res;
+    res.set_err(protoPB::SE_NoneErr);
+    res.set_tag(protoPB::PharmacyTag);
+    res.set_productid(1);
+    res.set_count(2);
+    const std::string bytes = res.SerializeAsString();
+    server_.SendToClient(
+        Package(protoPB::MallRequest, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    Settle();
+    EXPECT_EQ(Role().Coin(), 40);
+    EXPECT_EQ(PropCount(protoPB::ZhiXueCao), 2);
+}
+
 }  // namespace
