@@ -59,6 +59,13 @@ TEST_F(MallSceneTest, TheAvatarStartsAtTheStartPointWithoutItsMatchRole) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->Followed(), &role_->transform());
     EXPECT_EQ(camera->cameraHeight, MallScene::CameraHeight);
+    // Raised after it woke: it keeps the offset of the height 100.
+    EXPECT_NEAR(camera->zOffset, 46.63f, 0.01f);
+    harness_.Step(kFrame);
+    const engine::Vector3 at = camera->transform().position();
+    EXPECT_FLOAT_EQ(at.y, 120.0f);
+    EXPECT_NEAR(start.z - at.z, 46.63f, 0.01f);
+    EXPECT_FLOAT_EQ(at.x, start.x);
     EXPECT_EQ(role_->roleSize, engine::Vector3(10, 0, 10));
     EXPECT_TRUE(role_->raycastOrginFront && role_->raycastOrginBack);
 }
