@@ -42,7 +42,7 @@ class UiPainter {
     UiPainter(SDL_Renderer* renderer, TextRenderer& text, TextureCache& textures)
         : renderer_(renderer), text_(text), textures_(textures) {}
 
-    // composition: the input method's uncommitted text; seconds drives the caret's blink.
+    // composition: the input method's uncommitted text; the focused field blinks its own caret.
     void Draw(int width, int height, const Pointer& pointer, const std::string& composition, double seconds);
 
     // Where the focused input field is (screen pixels, y up), for the input method's window.
