@@ -46,6 +46,7 @@ void PropMakePanel::FillBag() {
 void PropMakePanel::OnSelectProduct(InfoItem& item) {
     const auto formula = Global::Instance().PropMakeData.GetFormual(item.PropType());
     if (!formula) return;
+    InfoItem::MarkOnly(productContent.Get(), &item);
     RefreshMaterialContent(*formula);
     SetMaxCanMakeCount(*formula);
     ShowMakePropInfo(*formula);

@@ -81,6 +81,7 @@ void UINormalMall::ShowCount(std::int32_t count) {
 void UINormalMall::OnSelectItem(InfoItem& item) {
     curSelected = ItemOf(item);
     if (!curSelected) return;
+    InfoItem::MarkOnly(mallContent.Get(), &item);
     ShowCount(1);
     if (!countSlider) return;
     if (!countSlider->enabled()) countSlider->SetEnabled(true);

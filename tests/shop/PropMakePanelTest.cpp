@@ -97,8 +97,10 @@ TEST_F(PropMakePanelTest, TheBagSetsTheLimit) {
         EXPECT_EQ(make_->makeBtn->interactable(), c.live);
     }
     EXPECT_TRUE(log_.ContainsFragment(engine::LogLevel::Error, "needs no Rosin"));
+    EXPECT_EQ(Marked(make_->productContent), (std::vector<int>{1}));
     // The needed materials and the description of the last choice.
     Choose(protoPB::FuYellowFire);
+    EXPECT_EQ(Marked(make_->productContent), (std::vector<int>{0}));
     const auto needs = Cells(make_->materialContent);
     ASSERT_EQ(needs.size(), 2u);
     EXPECT_EQ(needs[1]->Count(), 3);
@@ -130,8 +132,9 @@ TEST_F(PropMakePanelTest, ASuccessfulCraftUpdatesTheBagAndShowsTheToast) {
     EXPECT_EQ(MaterialCount(protoPB::Cinnabar), 1);
     EXPECT_EQ(make_->countSlider->maxValue(), 0);
     EXPECT_FALSE(make_->makeBtn->interactable());
-    // The recipe stays chosen, with its needs.
+    // The recipe stays chosen and marked, with its needs.
     EXPECT_EQ(make_->curSelectProp, protoPB::FuYellowFire);
+    EXPECT_EQ(Marked(make_->productContent), (std::vector<int>{0}));
     EXPECT_EQ(Cells(make_->materialContent).size(), 2u);
     const auto bag = Cells(make_->bagPropContent);
     ASSERT_EQ(bag.size(), 4u);

@@ -67,6 +67,7 @@ TEST_F(UINormalMallTest, StartsWithThePagesProductsTheBagAndTheCoins) {
     EXPECT_EQ(bag[1]->Count(), 2);
     EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 100");
     EXPECT_FALSE(mall_->countSlider->enabled());
+    EXPECT_TRUE(Marked(mall_->mallContent).empty());
     EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
 }
 
@@ -97,8 +98,11 @@ TEST_F(UINormalMallTest, TheSliderOffersWhatTheCoinsBuy) {
         EXPECT_EQ(mall_->costTxt->text(), c.cost);
     }
     EXPECT_TRUE(log_.ContainsFragment(engine::LogLevel::Error, "has no positive price"));
+    // The last choice alone is marked.
+    EXPECT_EQ(Marked(mall_->mallContent), (std::vector<int>{2}));
     // Moving the slider writes the count and its cost.
     Choose(1);
+    EXPECT_EQ(Marked(mall_->mallContent), (std::vector<int>{0}));
     mall_->countSlider->SetValue(2.6f);
     EXPECT_EQ(mall_->countSlider->value(), 3);
     EXPECT_EQ(mall_->countTxt->text(), "止血草 × 3");
