@@ -10,9 +10,9 @@
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/items/InfoItem.h"
 #include "lobby/RoleInfoPanel.h"
-#include "shop/ShopText.h"
 #include "net/Client.h"
 #include "protocol/EnumText.h"
+#include "shop/ShopText.h"
 
 void PropMakePanel::Start() {
     BindControls(countSlider, &PropMakePanel::OnCountChange, makeBtn, &PropMakePanel::OnClickRequestMake);
@@ -20,7 +20,7 @@ void PropMakePanel::Start() {
     shoptext::ClearContent(materialContent.Get());
     FillBag();
     OnCountChange();
-    RegisterReply(protoPB::MakeProp, &PropMakePanel::OnMakeResponse);
+    RegisterReply(&PropMakePanel::OnMakeResponse);
 }
 
 void PropMakePanel::InitProductList() {
@@ -46,6 +46,7 @@ void PropMakePanel::FillBag() {
 void PropMakePanel::OnSelectProduct(InfoItem& item) {
     const auto formula = Global::Instance().PropMakeData.GetFormual(item.PropType());
     if (!formula) return;
+    InfoItem::MarkOnly(productContent.Get(), &item);
     RefreshMaterialContent(*formula);
     SetMaxCanMakeCount(*formula);
     ShowMakePropInfo(*formula);
@@ -118,39 +119,22 @@ void PropMakePanel::OnClickRequestMake() {
     SetPending(true);
 }
 
-void PropMakePanel::OnMakeResponse(const Package& pkg) {
+void PropMakePanel::OnMakeResponse(const protoPB::MakePropResponse& res, bool accepted) {
     SetPending(false);
-    protoPB::MakePropResponse res;
-    if (!res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()))) {
-        engine::Log::Error("MakeProp reply does not parse");
-        return;
-    }
-    if (res.error() != protoPB::SE_NoneErr) {
-        engine::Log::Error("MakeProp Res:" + EnumName(res.error()));
-        if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowRedMsg("合成失败");
-        return;
-    }
-    if (res.count() <= 0) {
-        // A negative count would take the prop and give materials back.
-        engine::Log::Error("MakeProp reply with count " + std::to_string(res.count()) + " ignored");
+    // The profile has followed the reply already; the panel shows it.
+    if (!accepted) {
+        if (res.error() != protoPB::SE_NoneErr) {
+            if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowRedMsg("合成失败");
+        }
         return;
     }
     auto& global = Global::Instance();
-    if (global.RoleInfo) global.RoleInfo->AddProp(res.prop(), res.count());
-    if (const auto formula = global.PropMakeData.GetFormual(res.prop())) {
-        for (const auto& need : formula->materials()) {
-            const std::int64_t used = std::int64_t{need.count()} * res.count();
-            if (global.RoleInfo)
-                global.RoleInfo->SubMaterial(
-                    need.type(), static_cast<std::int32_t>(std::min<std::int64_t>(used, MaxCount)));
-        }
+    // The chosen recipe stays chosen, with its needs and what the bag allows now.
+    if (const auto formula = global.PropMakeData.GetFormual(curSelectProp)) {
         SetMaxCanMakeCount(*formula);
     } else if (countSlider) {
-        // A prop the crafting table does not know: nothing to take, nothing more to
-        // make.
         countSlider->SetMaxValue(0);
     }
-    shoptext::ClearContent(materialContent.Get());
     FillBag();
     const auto prop = global.PropCfg.GetPropItem(res.prop());
     if (MsgBoxManager* boxes = MsgBoxManager::Instance())

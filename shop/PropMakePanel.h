@@ -8,7 +8,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "shop/UIMallPanelBase.h"
-#include "net/Package.h"
 
 class InfoItem;
 
@@ -34,7 +33,7 @@ class PropMakePanel final : public UIMallPanelBase {
     void OnSelectProduct(InfoItem& item);
     void OnCountChange();
     void OnClickRequestMake();
-    void OnMakeResponse(const Package& pkg);
+    void OnMakeResponse(const protoPB::MakePropResponse& res, bool accepted);
 
     // How many products the bag's materials make: the least of each material's
     // count divided by the need, 0 when one is missing or a need is not positive.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "shop/MallTrigger.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
+#include "shop/MallTrigger.h"
 
 namespace {
 
@@ -37,18 +37,10 @@ void UIMallPanelBase::OnDestroy() {
     ReleaseHandler();
 }
 
-void UIMallPanelBase::TakeReply(protoPB::EClientMsg code, std::function<void(const Package&)> handler) {
-    Client* client = Client::GetInstance();
-    if (client == nullptr) return;
-    client->cmdNotify->RegisterCallBack(code, std::move(handler));
-    replyCode_ = code;
-}
-
 void UIMallPanelBase::ReleaseHandler() {
-    if (!replyCode_) return;
-    const protoPB::EClientMsg code = *replyCode_;
-    replyCode_.reset();
-    if (Client* client = Client::GetInstance()) client->cmdNotify->UnRegisterCallBack(code);
+    Client* client = Client::GetInstance();
+    if (auto* replies = client != nullptr ? client->GetComponent<MallReplies>() : nullptr)
+        replies->Release(this);
 }
 
 void UIMallPanelBase::SetPending(bool on) {

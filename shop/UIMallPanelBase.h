@@ -2,15 +2,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldBinder.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
-#include "net/Package.h"
 #include "protocol/protoPB.pb.h"
+#include "shop/MallReplies.h"
 
 // The common root of the shop scene's panels: the page tag, the pop-up sound
 // and the close button. At most one such panel is open (MallTrigger::IsInMall).
@@ -35,13 +34,16 @@ class UIMallPanelBase : public engine::Component {
     void OnDestroy() override;
 
   protected:
-    // Takes the panel's reply code for `onReply`, until the panel closes or goes.
-    template <class Panel>
-    void RegisterReply(protoPB::EClientMsg code, void (Panel::*onReply)(const Package&)) {
+    // Shows the replies of the panel's kind through `onReply`, until the panel
+    // closes or goes; the profile follows them in MallReplies, open panel or not.
+    template <class Panel, class Response>
+    void RegisterReply(void (Panel::*onReply)(const Response&, bool accepted)) {
+        MallReplies* replies = MallReplies::Ensure();
+        if (replies == nullptr) return;
         const engine::Handle<Panel> self(static_cast<Panel*>(this));
-        TakeReply(code, [self, onReply](const Package& pkg) {
-            if (self) (self.Get()->*onReply)(pkg);
-        });
+        replies->Show(this, MallReplies::View<Response>([self, onReply](const Response& res, bool accepted) {
+                          if (self) (self.Get()->*onReply)(res, accepted);
+                      }));
     }
     // The count slider, in whole numbers, and the send button, bound to the panel's steps.
     template <class Panel>
@@ -74,11 +76,9 @@ class UIMallPanelBase : public engine::Component {
     }
 
   private:
-    void TakeReply(protoPB::EClientMsg code, std::function<void(const Package&)> handler);
-    // The handler goes at once on closing: the next panel may start before this
+    // The view goes at once on closing: the next panel may start before this
     // one's object is gone at the end of the frame.
     void ReleaseHandler();
 
-    std::optional<protoPB::EClientMsg> replyCode_;
     bool pending_ = false;
 };

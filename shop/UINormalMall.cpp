@@ -1,7 +1,6 @@
 #include "shop/UINormalMall.h"
 
 #include <any>
-#include <limits>
 
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"
@@ -10,9 +9,9 @@
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/items/InfoItem.h"
 #include "lobby/RoleInfoPanel.h"
-#include "shop/ShopText.h"
 #include "net/Client.h"
 #include "protocol/EnumText.h"
+#include "shop/ShopText.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void UINormalMall::Start() {
     if (countSlider) countSlider->SetEnabled(false);
     InitProduces();
     RefreshUIData();
-    RegisterReply(protoPB::MallRequest, &UINormalMall::OnMallResponse);
+    RegisterReply(&UINormalMall::OnMallResponse);
 }
 
 void UINormalMall::InitProduces() {
@@ -82,6 +81,7 @@ void UINormalMall::ShowCount(std::int32_t count) {
 void UINormalMall::OnSelectItem(InfoItem& item) {
     curSelected = ItemOf(item);
     if (!curSelected) return;
+    InfoItem::MarkOnly(mallContent.Get(), &item);
     ShowCount(1);
     if (!countSlider) return;
     if (!countSlider->enabled()) countSlider->SetEnabled(true);
@@ -134,28 +134,12 @@ void UINormalMall::OnPendingChanged() {
     if (buyBtn) buyBtn->SetInteractable(!IsPending());
 }
 
-void UINormalMall::OnMallResponse(const Package& pkg) {
+void UINormalMall::OnMallResponse(const protoPB::MallBuyResponse& res, bool accepted) {
     SetPending(false);
-    protoPB::MallBuyResponse res;
-    if (!res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()))) {
-        engine::Log::Error("MallRequest reply does not parse");
-        return;
-    }
-    if (res.err() != protoPB::SE_NoneErr) return;
-    if (res.count() <= 0) {
-        // A negative count would take props and give coins back.
-        engine::Log::Error("MallRequest reply with count " + std::to_string(res.count()) + " ignored");
-        return;
-    }
+    // The profile has followed the reply already; the panel shows it.
+    if (!accepted) return;
     const auto item = Global::Instance().MallCfg.GetMallItem(res.tag(), res.productid());
     if (!item) return;
-    const auto& role = Global::Instance().RoleInfo;
-    if (item->producttype() == protoPB::ProduceProp && role) {
-        role->AddProp(MallCfgData::GetSubType(*item), res.count());
-        const std::int64_t cost = std::int64_t{res.count()} * item->pricevalue();
-        role->CostCoin(static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(cost, 0, std::numeric_limits<std::int32_t>::max())));
-    }
     RefreshUIData();
     if (MsgBoxManager* boxes = MsgBoxManager::Instance()) boxes->ShowGetPropMsg(item->name(), res.count());
 }

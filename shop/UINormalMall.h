@@ -10,7 +10,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "shop/UIMallPanelBase.h"
-#include "net/Package.h"
 
 class InfoItem;
 
@@ -35,7 +34,7 @@ class UINormalMall final : public UIMallPanelBase {
     void OnSelectItem(InfoItem& item);
     void OnCountSliderChange();
     void OnClickBuy();
-    void OnMallResponse(const Package& pkg);
+    void OnMallResponse(const protoPB::MallBuyResponse& res, bool accepted);
 
     void Start() override;
 

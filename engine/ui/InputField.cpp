@@ -1,13 +1,18 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ListenerBinder.h"
+#include "engine/core/Time.h"
 #include "engine/platform/TextUtil.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -45,6 +50,7 @@ std::string InputField::Filter(std::string_view text) const {
 void InputField::Replace(std::string text, bool notify) {
     if (text == text_) return;
     text_ = std::move(text);
+    RestartCaret();
     UpdateLabel();
     if (notify) onValueChanged.Invoke(text_);
 }
@@ -71,6 +77,36 @@ void InputField::SetPlaceholder(Handle<Graphic> g) {
     UpdateLabel();
 }
 
+void InputField::RestartCaret() {
+    caretSince_ = Time::timeAsDouble();
+}
+
+bool InputField::CaretVisible() const {
+    return focused_ && std::fmod(Time::timeAsDouble() - caretSince_, 1.0) < 0.5;
+}
+
+Rect InputField::CaretRect(const std::function<float(const std::string&)>& widthOf, float lineHeight) const {
+    const Text* label = textComponent_.Get();
+    const RectTransform* rt = label != nullptr ? label->GetComponent<RectTransform>() : nullptr;
+    if (rt == nullptr) return {};
+    const Rect box = rt->worldRect();
+    const auto lines = label->lines();
+    const float rows = static_cast<float>(std::max<std::size_t>(1, lines.size()));
+    const float lastWidth = widthOf(lines.empty() ? std::string() : lines.back());
+    // Alignments run upper, middle, lower, each left, centre, right.
+    const int column = static_cast<int>(label->alignment()) % 3;
+    const int row = static_cast<int>(label->alignment()) / 3;
+    const float x = column == 0   ? box.x + lastWidth
+                    : column == 1 ? box.x + (box.width + lastWidth) * 0.5f
+                                  : box.xMax();
+    const float blockTop = row == 0   ? box.yMax()
+                           : row == 1 ? box.y + (box.height + lineHeight * rows) * 0.5f
+                                      : box.y + lineHeight * rows;
+    const float lineBottom = blockTop - lineHeight * rows;
+    // A pixel clear of the last glyph, a little shorter than the line.
+    return {x + 1.0f, lineBottom + 2.0f, kCaretWidth, std::max(0.0f, lineHeight - 4.0f)};
+}
+
 void InputField::UpdateLabel() {
     if (Text* t = textComponent_.Get()) t->SetText(text_);
     if (started_) UpdatePlaceholder();
@@ -87,6 +123,7 @@ void InputField::ActivateInputField() {
         es->SetSelectedGameObject(&gameObject());
     } else {
         focused_ = true;
+        RestartCaret();
     }
 }
 
@@ -135,6 +172,7 @@ void InputField::Awake() {
 void InputField::Start() {
     started_ = true;
     UpdatePlaceholder();
+    if (selectOnStart_) ActivateInputField();
 }
 
 void InputField::OnDisable() {
@@ -148,7 +186,9 @@ void InputField::OnDisable() {
 void InputField::OnPointerDown(PointerEventData& /*e*/) {}  // the event system selects it
 
 void InputField::OnSelect() {
-    if (IsInteractable()) focused_ = true;
+    if (!IsInteractable()) return;
+    focused_ = true;
+    RestartCaret();
 }
 
 void InputField::OnDeselect() {
@@ -164,6 +204,7 @@ void InputField::Register() {
         b.Field<bool>("interactable", &InputField::interactable_)
             .Field("text", &InputField::text_)
             .Field("characterLimit", &InputField::characterLimit_)
+            .Field("selectOnStart", &InputField::selectOnStart_)
             .Field("textComponent", &InputField::textComponent_)
             .Field("placeholder", &InputField::placeholder_)
             .Enum("contentType", &InputField::contentType_,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Handle.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
@@ -53,6 +55,19 @@ class InputField final : public Selectable,
     void ActivateInputField();
     void DeactivateInputField();
 
+    // The caret: a thin bar one line high at the insertion point (after the
+    // typed text), in the label's world units, y up. widthOf measures one line
+    // of the label's text, lineHeight is its font's line height; empty without
+    // a label.
+    static constexpr float kCaretWidth = 2.0f;
+    Rect CaretRect(const std::function<float(const std::string&)>& widthOf, float lineHeight) const;
+    // While focused, on for half a second and off for half, counted from the
+    // last focus or edit, so it stands still while the player types.
+    bool CaretVisible() const;
+    // Focused when it starts (the first field of a form).
+    bool selectOnStart() const { return selectOnStart_; }
+    void SetSelectOnStart(bool on) { selectOnStart_ = on; }
+
     // Typed text and editing keys, given by the event system while focused.
     void TypeText(std::string_view utf8);
     void PressKey(KeyCode key);
@@ -74,6 +89,7 @@ class InputField final : public Selectable,
     void UpdateLabel();
     void UpdatePlaceholder();
     void EndEdit();
+    void RestartCaret();
 
     std::string text_;
     int characterLimit_ = 0;
@@ -83,6 +99,8 @@ class InputField final : public Selectable,
     Handle<Graphic> placeholder_;
     bool focused_ = false;
     bool started_ = false;
+    bool selectOnStart_ = false;
+    double caretSince_ = 0.0;
 };
 
 }  // namespace engine

@@ -21,8 +21,8 @@ void GetPropMsgComp::Show(const std::string& content) {
         if (toast != nullptr) engine::Object::DestroyImmediate(toast);
         return;
     }
-    // At the parent's place, upright.
-    toast->transform().SetLocalPosition(engine::Vector3(0.0f));
+    // Upright, where its template lays it out: the lower edge of the screen,
+    // clear of the shop's buttons and texts and of the match's centre.
     toast->transform().SetLocalRotation(engine::QuaternionIdentity);
     curMsgBox = box;
     box->Show(content);

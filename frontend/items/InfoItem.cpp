@@ -87,6 +87,19 @@ void InfoItem::OnClickEvent() {
     if (callback) callback(*this);
 }
 
+void InfoItem::SetSelected(bool on) {
+    selected_ = on;
+    if (selectMark) selectMark->SetActive(on);
+}
+
+void InfoItem::MarkOnly(const engine::GameObject* content, const InfoItem* chosen) {
+    if (content == nullptr) return;
+    const auto& parent = content->transform();
+    for (int i = 0; i < parent.childCount(); ++i) {
+        if (auto* cell = parent.GetChild(i)->GetComponent<InfoItem>()) cell->SetSelected(cell == chosen);
+    }
+}
+
 void InfoItem::RegisterType() {
     auto sprite = [](SpritePtr InfoItem::*member) {
         return [member](InfoItem& item, const nlohmann::json& j, const engine::RefResolver&) {
@@ -96,6 +109,7 @@ void InfoItem::RegisterType() {
     engine::ComponentRegistry::Register<InfoItem>("InfoItem", [&](engine::FieldBinder<InfoItem>& b) {
         b.Field("selectBtn", &InfoItem::selectBtn)
             .Field("countTxt", &InfoItem::countTxt)
+            .Field("selectMark", &InfoItem::selectMark)
             .Custom("propBackGround", sprite(&InfoItem::propBackGround))
             .Custom("materialBackGround", sprite(&InfoItem::materialBackGround));
     });

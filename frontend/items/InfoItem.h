@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,8 @@ class InfoItem final : public engine::Component {
 
     engine::Handle<engine::Button> selectBtn;
     engine::Handle<engine::Text> countTxt;
+    // Shown on the chosen cell of a list; optional.
+    engine::Handle<engine::GameObject> selectMark;
     SpritePtr propBackGround;
     SpritePtr materialBackGround;
     std::int32_t itemType = 0;
@@ -50,6 +53,11 @@ class InfoItem final : public engine::Component {
     InfoItem* Init(SpritePtr texture, std::int32_t count, ClickEvent clickEvent);
 
     void SetExtendData(std::any data) { exData = std::move(data); }
+    // Marks the cell as the list's choice (or not).
+    void SetSelected(bool on);
+    bool IsSelected() const { return selected_; }
+    // Marks `chosen` among the cells under `content` and clears the others.
+    static void MarkOnly(const engine::GameObject* content, const InfoItem* chosen);
     // The icon the button shows now.
     SpritePtr GetCurSprite() const;
     // Destroys the cell's object.
@@ -60,4 +68,5 @@ class InfoItem final : public engine::Component {
 
   private:
     bool listening_ = false;
+    bool selected_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Browser.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "frontend/boxes/MsgBox.h"
 #include "net/Client.h"
 #include "net/LocalStorage.h"
@@ -72,7 +73,11 @@ class EndToEndTest : public testing::Test {
     void RegisterAs(Launch& run, const std::string& name) {
         ASSERT_TRUE(run.ReachScene("Register"));
         run.ui.StepFrames(2);
-        ASSERT_TRUE(run.ui.Tap("RegisterUI/NameInput"));
+        // The form's one field takes the typing without a tap, its caret shown.
+        auto* field = run.ui.Find<engine::InputField>("RegisterUI/NameInput");
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->isFocused());
+        EXPECT_TRUE(field->CaretVisible());
         run.ui.TypeText(name);
         run.ui.Step();
         ASSERT_TRUE(run.ui.Tap("RegisterUI/RegisterBtn"));

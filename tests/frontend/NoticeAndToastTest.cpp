@@ -96,6 +96,13 @@ TEST_F(NoticeAndToastTest, AToastReadsGainedNameTimesCountAndStaysOneSecond) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->ContentLab->text(), "获得 金创药 × 2");
     EXPECT_EQ(toast->transform().parent(), &manager_->transform());
+    // Along the lower edge, centred: clear of the panels' buttons and texts.
+    auto* rect = toast->GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    const engine::Rect at = rect->worldRect();
+    EXPECT_FLOAT_EQ(at.x + at.width / 2, 640.0f);
+    EXPECT_GE(at.y, 0.0f);
+    EXPECT_LE(at.yMax(), 60.0f);
     harness_.StepSeconds(0.9f);
     EXPECT_NE(engine::GameObject::FindObjectOfType<GetPropMsgBox>(), nullptr);
     harness_.StepSeconds(0.15f);

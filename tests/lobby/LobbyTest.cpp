@@ -2,6 +2,8 @@
 // updates, entering a room, creating one, the right-hand panels.
 #include <memory>
 
+#include "engine/core/SceneManager.h"
+#include "engine/platform/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -465,6 +467,52 @@ TEST_F(LobbyTest, TheRightPanelsSwitchAndTheShopButtonLeadsToTheShopScene) {
     ASSERT_TRUE(run_->ui.Tap("LobbyUI/Right/MallPanel/BtnMallScene"));
     EXPECT_EQ(Loading::NextSceneName, "Mall");
     EXPECT_TRUE(run_->ReachScene("Mall")) << run_->Scene();
+}
+
+TEST_F(LobbyTest, TheTopBarShowsTheProfileAndFollowsItOnTheNextVisit) {
+    LocalStorage::SetInitFlag("掌柜", server_.AddPlayer("掌柜", lobbytest::Profile(7, 80, 30)));
+    ReachLobby();
+    auto text = [&](const char* name) {
+        auto* t = run_->ui.Find<engine::Text>(std::string("LobbyUI/TopBar/") + name);
+        return t != nullptr ? t->text() : std::string("(none)");
+    };
+    EXPECT_EQ(text("PlayerName"), "掌柜");
+    EXPECT_EQ(text("Level"), "等级: 7");
+    EXPECT_EQ(text("Coin"), "金币: 1234");
+    EXPECT_EQ(text("Cube"), "方块: 56");
+    // Coins spent in the shop scene show when the lobby comes back.
+    Global::Instance().RoleInfo->CostCoin(34);
+    Loading::NextSceneName = "Lobby";
+    engine::SceneManager::LoadScene("Loading");
+    ASSERT_TRUE(run_->ReachScene("Loading")) << run_->Scene();
+    ASSERT_TRUE(run_->ReachScene("Lobby")) << run_->Scene();
+    run_->harness.StepFrames(3);
+    EXPECT_EQ(text("Coin"), "金币: 1200");
+    EXPECT_EQ(text("Level"), "等级: 7");
+}
+
+TEST_F(LobbyTest, ASecondVisitInOneRunListsTheRoomsAndTakesTheirUpdatesAgain) {
+    engine::LogCapture log;
+    ReachLobby();
+    ASSERT_TRUE(WaitForEntries(4));
+    // Away through the loading scene, as the shop scene leaves, and back.
+    Loading::NextSceneName = "Lobby";
+    engine::SceneManager::LoadScene("Loading");
+    ASSERT_TRUE(run_->ReachScene("Loading")) << run_->Scene();
+    ASSERT_TRUE(run_->ReachScene("Lobby")) << run_->Scene();
+    run_->harness.StepFrames(3);
+    lobby_ = engine::GameObject::FindObjectOfType<Lobby>();
+    ASSERT_NE(lobby_, nullptr);
+    ASSERT_TRUE(WaitForEntries(4));
+    EXPECT_EQ(EntryIds(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    SendUpdate({Room(9, 1)});
+    ASSERT_TRUE(WaitForEntries(5));
+    EXPECT_EQ(EntryIds().back(), 9);
+    // The second lobby took the codes itself: its own entries, no refusal.
+    EXPECT_EQ(lobby_->roomItemDic.size(), 5u);
+    EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Error, "lobby handlers not registered"));
+    CmdNotify& notify = *Client::GetInstance()->cmdNotify;
+    EXPECT_TRUE(notify.HasCallBack(protoPB::IntoRoomByID));
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ TEST_F(MallSceneTest, TheAvatarStartsAtTheStartPointWithoutItsMatchRole) {
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->Followed(), &role_->transform());
     EXPECT_EQ(camera->cameraHeight, MallScene::CameraHeight);
+    // Raised after it woke: it keeps the offset of the height 100.
+    EXPECT_NEAR(camera->zOffset, 46.63f, 0.01f);
+    harness_.Step(kFrame);
+    const engine::Vector3 at = camera->transform().position();
+    EXPECT_FLOAT_EQ(at.y, 120.0f);
+    EXPECT_NEAR(start.z - at.z, 46.63f, 0.01f);
+    EXPECT_FLOAT_EQ(at.x, start.x);
     EXPECT_EQ(role_->roleSize, engine::Vector3(10, 0, 10));
     EXPECT_TRUE(role_->raycastOrginFront && role_->raycastOrginBack);
 }
@@ -191,6 +198,35 @@ TEST_F(MallSceneTest, TheBackButtonLeadsToTheLobbyThroughTheLoadingScene) {
     // The shop scene is in no room: leaving it asks the server nothing.
     harness_.StepFrames(5, kFrame);
     for (const Package& p : server_.Received()) EXPECT_NE(p.GetCmd(), protoPB::ExitRoom);
+}
+
+TEST_F(MallSceneTest, APurchaseAnsweredAfterLeavingTheSceneStillReachesTheProfile) {
+    Enter();
+    server_.SetAutoReply(false);
+    Place(-75, 15);
+    UINormalMall* mall = Shop();
+    ASSERT_NE(mall, nullptr);
+    const auto cells = Cells(mall->mallContent);
+    ASSERT_FALSE(cells.empty());
+    cells[0]->OnClickEvent();
+    mall->countSlider->SetValue(2);
+    mall->buyBtn->Press();
+    Settle();
+    // Away before the reply (the panel covers the back button here).
+    engine::GameObject::FindObjectOfType<MallScene>()->BackToLobby();
+    harness_.Step(kFrame);
+    ASSERT_EQ(ActiveScene(), "Loading");
+    protoPB::MallBuyResponse res;
+    res.set_err(protoPB::SE_NoneErr);
+    res.set_tag(protoPB::PharmacyTag);
+    res.set_productid(1);
+    res.set_count(2);
+    const std::string bytes = res.SerializeAsString();
+    server_.SendToClient(
+        Package(protoPB::MallRequest, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    Settle();
+    EXPECT_EQ(Role().Coin(), 40);
+    EXPECT_EQ(PropCount(protoPB::ZhiXueCao), 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // confirmation applied to the profile, and the refusal.
 #include "shop/PropMakePanel.h"
 
+#include "shop/MallReplies.h"
 #include "tests/shop/ShopPanelSupport.h"
 
 using namespace shoptest;
@@ -28,6 +29,16 @@ class PropMakePanelTest : public ShopPanelTest {
     }
     std::vector<protoPB::MakePropRequest> Sent() {
         return SentUnder<protoPB::MakePropRequest>(protoPB::MakeProp);
+    }
+    void Reply(protoPB::EPropType prop, int count) {
+        protoPB::MakePropResponse res;
+        res.set_error(protoPB::SE_NoneErr);
+        res.set_prop(prop);
+        res.set_count(count);
+        const std::string bytes = res.SerializeAsString();
+        server_.SendToClient(
+            Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+        Settle();
     }
     void CraftAndWait() {
         make_->makeBtn->Press();
@@ -86,8 +97,10 @@ TEST_F(PropMakePanelTest, TheBagSetsTheLimit) {
         EXPECT_EQ(make_->makeBtn->interactable(), c.live);
     }
     EXPECT_TRUE(log_.ContainsFragment(engine::LogLevel::Error, "needs no Rosin"));
+    EXPECT_EQ(Marked(make_->productContent), (std::vector<int>{1}));
     // The needed materials and the description of the last choice.
     Choose(protoPB::FuYellowFire);
+    EXPECT_EQ(Marked(make_->productContent), (std::vector<int>{0}));
     const auto needs = Cells(make_->materialContent);
     ASSERT_EQ(needs.size(), 2u);
     EXPECT_EQ(needs[1]->Count(), 3);
@@ -119,7 +132,10 @@ TEST_F(PropMakePanelTest, ASuccessfulCraftUpdatesTheBagAndShowsTheToast) {
     EXPECT_EQ(MaterialCount(protoPB::Cinnabar), 1);
     EXPECT_EQ(make_->countSlider->maxValue(), 0);
     EXPECT_FALSE(make_->makeBtn->interactable());
-    EXPECT_TRUE(Cells(make_->materialContent).empty());
+    // The recipe stays chosen and marked, with its needs.
+    EXPECT_EQ(make_->curSelectProp, protoPB::FuYellowFire);
+    EXPECT_EQ(Marked(make_->productContent), (std::vector<int>{0}));
+    EXPECT_EQ(Cells(make_->materialContent).size(), 2u);
     const auto bag = Cells(make_->bagPropContent);
     ASSERT_EQ(bag.size(), 4u);
     EXPECT_EQ(bag[0]->Count(), 1);
@@ -141,39 +157,68 @@ TEST_F(PropMakePanelTest, ARefusalIsLoggedAndShownAndChangesNothing) {
     EXPECT_EQ(make_->countSlider->value(), 3);
     EXPECT_TRUE(make_->makeBtn->interactable());
     EXPECT_EQ(Toast(), "");
-    // Closing lets the zones open a panel again and takes the handler at once.
-    EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MakeProp));
+    // Closing lets the zones open a panel again and takes the panel's view at once.
+    auto* replies = client_->GetComponent<MallReplies>();
+    ASSERT_NE(replies, nullptr);
+    EXPECT_TRUE(replies->IsShown(protoPB::MakeProp));
     MallTrigger::IsInMall = true;
     make_->closeBtn->Press();
-    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MakeProp));
+    EXPECT_FALSE(replies->IsShown(protoPB::MakeProp));
+    EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MakeProp));
     EXPECT_FALSE(MallTrigger::IsInMall);
 }
 
-TEST_F(PropMakePanelTest, ASuccessForAPropWithoutARecipeAddsItAndGoesOn) {
+TEST_F(PropMakePanelTest, ASuccessForAPropWithoutARecipeOrARecord) {
     OpenWith(Paper(7, 10));
-    protoPB::MakePropResponse res;
-    res.set_error(protoPB::SE_NoneErr);
-    res.set_prop(protoPB::Shoes);
-    res.set_count(2);
-    const std::string bytes = res.SerializeAsString();
-    server_.SendToClient(Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-    Settle();
+    // A prop this client knows but cannot craft is added and takes nothing.
+    Reply(protoPB::Shoes, 2);
     EXPECT_EQ(PropCount(protoPB::Shoes), 2);
     EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 7);
     EXPECT_NE(Toast().find(" × 2"), std::string::npos);
+    // A prop this client has no record of is logged and applied nowhere.
+    Reply(static_cast<protoPB::EPropType>(999), 2);
+    EXPECT_EQ(PropCount(999), -1);
+    EXPECT_EQ(Toast().find("999"), std::string::npos);
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
+                              "MakeProp reply for prop 999 this client has no record of: nothing applied"));
+}
+
+TEST_F(PropMakePanelTest, ACraftAnsweredAfterThePanelClosedStillReachesTheProfile) {
+    OpenWith(Paper(7, 10));
+    server_.SetAutoReply(false);
+    Choose(protoPB::FuYellowFire);
+    make_->countSlider->SetValue(2);
+    make_->makeBtn->Press();
+    Settle();
+    ASSERT_EQ(Sent().size(), 1u);
+    make_->closeBtn->Press();
+    harness_.Step();
+    ASSERT_EQ(engine::GameObject::FindObjectOfType<PropMakePanel>(), nullptr);
+    Reply(protoPB::FuYellowFire, 2);
+    EXPECT_EQ(PropCount(protoPB::FuYellowFire), 2);
+    EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 3);
+    EXPECT_EQ(MaterialCount(protoPB::Cinnabar), 4);
+    EXPECT_EQ(Toast(), "");
+}
+
+TEST_F(PropMakePanelTest, AfterCraftingTheChosenRecipeOffersWhatIsLeft) {
+    OpenWith(Paper(7, 10));
+    Choose(protoPB::FuYellowFire);
+    make_->countSlider->SetValue(1);
+    CraftAndWait();
+    // 5 paper and 7 cinnabar make 2 more.
+    EXPECT_EQ(make_->countSlider->maxValue(), 2);
+    EXPECT_EQ(make_->countSlider->value(), 2);
+    EXPECT_EQ(make_->countTxt->text(), "合成数量：2");
+    EXPECT_TRUE(make_->makeBtn->interactable());
+    EXPECT_EQ(Cells(make_->materialContent).size(), 2u);
+    EXPECT_NE(make_->productInfoTxt->text().find("× 3\r\n"), std::string::npos);
 }
 
 TEST_F(PropMakePanelTest, ASuccessWithoutAPositiveCountIsIgnored) {
     OpenWith(Paper(7, 10));
     for (const int count : {0, -2}) {
-        protoPB::MakePropResponse res;
-        res.set_error(protoPB::SE_NoneErr);
-        res.set_prop(protoPB::FuYellowFire);
-        res.set_count(count);
-        const std::string bytes = res.SerializeAsString();
-        server_.SendToClient(
-            Package(protoPB::MakeProp, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-        Settle();
+        Reply(protoPB::FuYellowFire, count);
         // A negative count would have given 4 paper and 6 cinnabar back.
         EXPECT_EQ(PropCount(protoPB::FuYellowFire), -1) << count;
         EXPECT_EQ(MaterialCount(protoPB::YellowPaper), 7) << count;

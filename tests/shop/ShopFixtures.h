@@ -16,7 +16,8 @@
 namespace shoptest {
 
 // Shop pages with the prices the checks turn on: 30 and 101 against 100
-// coins, a price of 0, one priced in cubes, and a material product.
+// coins, a price of 0, one priced in cubes, and a material product; a weapon
+// whose table names no prop.
 inline constexpr const char* kMall = R"(
 Tags { Tag: PharmacyTag
   ItemList { ProduceId: 1 Name: "止血草" PriceValue: 30 PriceType: PTGold ProductType: ProduceProp SubProductType: "ZhiXueCao" }
@@ -25,7 +26,8 @@ Tags { Tag: PharmacyTag
   ItemList { ProduceId: 4 Name: "烈焰刀" PriceValue: 20 PriceType: PTCube ProductType: ProduceProp SubProductType: "FireBrand" }
   ItemList { ProduceId: 5 Name: "黄纸" PriceValue: 10 PriceType: PTGold ProductType: ProduceMaterial SubProductType: "YellowPaper" } }
 Tags { Tag: WeaponTag
-  ItemList { ProduceId: 1 Name: "青锋剑" PriceValue: 300 PriceType: PTGold ProductType: ProduceProp SubProductType: "Sword" } }
+  ItemList { ProduceId: 1 Name: "青锋剑" PriceValue: 300 PriceType: PTGold ProductType: ProduceProp SubProductType: "Sword" }
+  ItemList { ProduceId: 7 Name: "无名刀" PriceValue: 10 PriceType: PTGold ProductType: ProduceProp SubProductType: "NoSuchProp" } }
 )";
 
 // 2 yellow paper and 3 cinnabar per fire charm; a recipe that needs 0 of a

@@ -43,6 +43,17 @@ class ShopPanelTest : public ShopSession {
         return out;
     }
 
+    // The places of the marked cells under content, with their marks shown.
+    static std::vector<int> Marked(const engine::Handle<engine::GameObject>& content) {
+        std::vector<int> out;
+        const auto cells = Cells(content);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const bool shown = cells[i]->selectMark && cells[i]->selectMark->activeSelf();
+            if (cells[i]->IsSelected() || shown) out.push_back(shown ? static_cast<int>(i) : -1);
+        }
+        return out;
+    }
+
     // The texts of the red notices on screen, oldest first.
     static std::vector<std::string> RedNotices() {
         std::vector<std::string> out;

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "net/BrindleNet.h"
-#include "tests/shop/ShopFixtures.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/shop/ShopFixtures.h"
 #include "tools/standin/lib/StandinAccountsFile.h"
 #include "tools/standin/lib/StandinServer.h"
 
@@ -69,6 +69,17 @@ TEST(StandinShop, PurchaseIsCheckedAgainstTheStoredCoins) {
         EXPECT_EQ(props.contains(protoPB::ZhiXueCao) ? props.at(protoPB::ZhiXueCao) : 0, c.zhiXueCao);
         EXPECT_EQ(props.at(protoPB::Sword), 1);
     }
+}
+
+TEST(StandinShop, ExactlyEnoughCoinsBuy) {
+    StandinShop shop = Shop();
+    protoPB::RoleData role = Profile(90, {}, {});
+    EXPECT_EQ(shop.Buy(role, Buy(protoPB::PharmacyTag, 1, 3)), protoPB::SE_NoneErr);
+    EXPECT_EQ(role.coin(), 0);
+    EXPECT_EQ(Props(role).at(protoPB::ZhiXueCao), 3);
+    // With nothing left, the next one is refused.
+    EXPECT_EQ(shop.Buy(role, Buy(protoPB::PharmacyTag, 1, 1)), protoPB::SE_MoneyNotEnough);
+    EXPECT_EQ(Props(role).at(protoPB::ZhiXueCao), 3);
 }
 
 TEST(StandinShop, CraftingTakesTheRecipesMaterials) {

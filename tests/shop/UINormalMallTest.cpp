@@ -2,6 +2,7 @@
 // purchase per reply, and the confirmation applied to the profile.
 #include "shop/UINormalMall.h"
 
+#include "shop/MallReplies.h"
 #include "shop/ShopText.h"
 #include "tests/shop/ShopPanelSupport.h"
 
@@ -66,6 +67,7 @@ TEST_F(UINormalMallTest, StartsWithThePagesProductsTheBagAndTheCoins) {
     EXPECT_EQ(bag[1]->Count(), 2);
     EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 100");
     EXPECT_FALSE(mall_->countSlider->enabled());
+    EXPECT_TRUE(Marked(mall_->mallContent).empty());
     EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
 }
 
@@ -96,8 +98,11 @@ TEST_F(UINormalMallTest, TheSliderOffersWhatTheCoinsBuy) {
         EXPECT_EQ(mall_->costTxt->text(), c.cost);
     }
     EXPECT_TRUE(log_.ContainsFragment(engine::LogLevel::Error, "has no positive price"));
+    // The last choice alone is marked.
+    EXPECT_EQ(Marked(mall_->mallContent), (std::vector<int>{2}));
     // Moving the slider writes the count and its cost.
     Choose(1);
+    EXPECT_EQ(Marked(mall_->mallContent), (std::vector<int>{0}));
     mall_->countSlider->SetValue(2.6f);
     EXPECT_EQ(mall_->countSlider->value(), 3);
     EXPECT_EQ(mall_->countTxt->text(), "止血草 × 3");
@@ -208,17 +213,74 @@ TEST_F(UINormalMallTest, ASuccessWithoutAPositiveCountIsIgnored) {
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "MallRequest reply with count -2 ignored"));
 }
 
-TEST_F(UINormalMallTest, ClosingFreesTheZonesAndTheHandler) {
+TEST_F(UINormalMallTest, ClosingFreesTheZonesAndThePanelsView) {
     OpenWith(100);
     MallTrigger::IsInMall = true;
     mall_->closeBtn->Press();
-    // The handler goes at once: another panel may start before this one is gone.
-    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
+    // The view goes at once: another panel may start before this one is gone.
+    auto* replies = client_->GetComponent<MallReplies>();
+    ASSERT_NE(replies, nullptr);
+    EXPECT_FALSE(replies->IsShown(protoPB::MallRequest));
     harness_.Step();
     EXPECT_FALSE(MallTrigger::IsInMall);
     EXPECT_EQ(engine::GameObject::FindObjectOfType<UINormalMall>(), nullptr);
-    EXPECT_FALSE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
+    EXPECT_FALSE(replies->IsShown(protoPB::MallRequest));
+    // The reply handler stays for the session.
+    EXPECT_TRUE(client_->cmdNotify->HasCallBack(protoPB::MallRequest));
     EXPECT_EQ(Played(), (std::vector<std::string>{"popwindow", "click"}));
+}
+
+TEST_F(UINormalMallTest, AReplyAfterThePanelClosedStillReachesTheProfile) {
+    OpenWith(100);
+    server_.SetAutoReply(false);
+    Choose(1);
+    mall_->countSlider->SetValue(2);
+    mall_->buyBtn->Press();
+    Settle();
+    ASSERT_EQ(Sent().size(), 1u);
+    mall_->closeBtn->Press();
+    harness_.Step();
+    ASSERT_EQ(engine::GameObject::FindObjectOfType<UINormalMall>(), nullptr);
+    // The server has taken the coins: the profile follows with no panel to show it.
+    Reply(protoPB::SE_NoneErr, protoPB::PharmacyTag, 1, 2);
+    EXPECT_EQ(Role().Coin(), 40);
+    EXPECT_EQ(PropCount(protoPB::ZhiXueCao), 2);
+    EXPECT_EQ(Toast(), "");
+    // The next panel starts from the followed profile and shows its own replies.
+    mall_ = Open<UINormalMall>("Prefab/UI/UINormalMall", protoPB::PharmacyTag);
+    ASSERT_NE(mall_, nullptr);
+    EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 40");
+    Reply(protoPB::SE_NoneErr, protoPB::PharmacyTag, 1, 1);
+    EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 10");
+    EXPECT_EQ(Toast(), "获得 止血草 × 1");
+}
+
+TEST_F(UINormalMallTest, ABuyWithExactlyEnoughCoinsGoesThrough) {
+    OpenWith(90);
+    Choose(1);
+    EXPECT_EQ(mall_->countSlider->maxValue(), 3);
+    mall_->countSlider->SetValue(3);
+    mall_->buyBtn->Press();
+    ASSERT_TRUE(StepUntil([&] { return !mall_->IsPending(); }));
+    harness_.Step();
+    EXPECT_TRUE(RedNotices().empty());
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].count(), 3);
+    EXPECT_EQ(Role().Coin(), 0);
+    EXPECT_EQ(PropCount(protoPB::ZhiXueCao), 3);
+    EXPECT_EQ(Stored().coin(), 0);
+    EXPECT_EQ(mall_->myCoinTxt->text(), "[我的金币]: 0");
+}
+
+TEST_F(UINormalMallTest, ASuccessForAProductThatNamesNoPropAppliesNothing) {
+    OpenWith(100, protoPB::WeaponTag);
+    Reply(protoPB::SE_NoneErr, protoPB::WeaponTag, 7, 2);
+    EXPECT_EQ(Role().Coin(), 100);
+    EXPECT_EQ(PropCount(-1), -1);
+    EXPECT_EQ(Cells(mall_->bagContent).size(), 2u);
+    EXPECT_EQ(Toast(), "");
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error,
+                              "MallRequest reply for product 7 that names no prop: nothing applied"));
 }
 
 }  // namespace

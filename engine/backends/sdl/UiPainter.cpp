@@ -254,35 +254,20 @@ void UiPainter::DrawFieldDecor(const InputField& field) {
     const Text* label = field.textComponent().Get();
     const RectTransform* rt = field.GetComponent<RectTransform>();
     if (rt != nullptr) focusedField_ = rt->worldRect();
-    if (label == nullptr || label->rectTransform() == nullptr) return;
-    const Rect box = label->rectTransform()->worldRect();
+    if (label == nullptr) return;
     const int px = PixelSize(*label);
-    const auto lines = label->lines();
-    const std::string last = lines.empty() ? std::string() : lines.back();
     const float skip = static_cast<float>(text_.LineSkip(px));
-    const int column = static_cast<int>(label->alignment()) % 3;
-    const float lastWidth = static_cast<float>(text_.Width(last, px));
-    float x = column == 0   ? box.x + lastWidth
-              : column == 1 ? box.x + (box.width + lastWidth) * 0.5f
-                            : box.xMax();
-    const int row = static_cast<int>(label->alignment()) / 3;
-    const float blockTop =
-        row == 0 ? box.yMax()
-        : row == 1
-            ? box.y + (box.height + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()))) * 0.5f
-            : box.y + skip * static_cast<float>(std::max<std::size_t>(1, lines.size()));
-    const float lineTop = blockTop - skip * static_cast<float>(std::max<std::size_t>(1, lines.size()) - 1);
+    Rect caret =
+        field.CaretRect([&](const std::string& s) { return static_cast<float>(text_.Width(s, px)); }, skip);
     if (!composition_.empty()) {
         // Uncommitted input method text, underlined, right after what is typed.
         const float w = static_cast<float>(text_.Width(composition_, px));
-        const Rect at{x, lineTop - skip, w + 1.0f, skip};
-        DrawTextIn(composition_, *label, at, px, label->color());
-        FillRect({x, lineTop - skip, w, 1.0f}, label->color());
-        x += w;
+        const float bottom = caret.y - 2.0f;
+        DrawTextIn(composition_, *label, {caret.x - 1.0f, bottom, w + 1.0f, skip}, px, label->color());
+        FillRect({caret.x - 1.0f, bottom, w, 1.0f}, label->color());
+        caret.x += w;
     }
-    // The caret blinks twice a second.
-    if (std::fmod(seconds_, 1.0) < 0.5)
-        FillRect({x + 1.0f, lineTop - skip + 2.0f, 2.0f, skip - 4.0f}, label->color());
+    if (field.CaretVisible()) FillRect(caret, label->color());
 }
 
 }  // namespace engine::sdl

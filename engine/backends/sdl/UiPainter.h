@@ -41,7 +41,7 @@ class UiPainter {
     UiPainter(UiBatch& batch, TextRenderer& text, TextureCache& textures)
         : batch_(batch), text_(text), textures_(textures) {}
 
-    // composition: the input method's uncommitted text; seconds drives the caret's blink.
+    // composition: the input method's uncommitted text; the focused field blinks its own caret.
     void Draw(int width, int height, const Pointer& pointer, const std::string& composition, double seconds);
 
     // Where the focused input field is (screen pixels, y up), for the input method's window.

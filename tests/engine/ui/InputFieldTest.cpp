@@ -108,5 +108,73 @@ TEST_F(InputFieldTest, SetTextReportsAChangeAndIntegerFieldsKeepDigits) {
     EXPECT_EQ(field().text(), "-427");
 }
 
+TEST_F(InputFieldTest, TheCaretStandsAfterTheTextWhereTheLabelAlignsIt) {
+    auto* rt = label_->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
+    const Rect box = field().GetComponent<RectTransform>()->worldRect();
+    // Ten units a byte, lines 20 high.
+    const auto widthOf = [](const std::string& s) { return 10.0f * static_cast<float>(s.size()); };
+    field().SetLineType(InputField::LineType::MultiLine);
+    struct Case {
+        Text::Alignment alignment;
+        const char* text;
+        float x;
+        float y;
+    };
+    const Case cases[] = {
+        {Text::Alignment::MiddleLeft, "abc", box.x + 31, box.y + (box.height + 20) / 2 - 20 + 2},
+        {Text::Alignment::UpperRight, "abc", box.xMax() + 1, box.yMax() - 20 + 2},
+        {Text::Alignment::LowerCenter, "ab\ncdef", box.x + (box.width + 40) / 2 + 1, box.y + 2},
+        {Text::Alignment::MiddleLeft, "", box.x + 1, box.y + (box.height + 20) / 2 - 20 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label_->SetAlignment(c.alignment);
+        field().SetText(c.text);
+        const Rect caret = field().CaretRect(widthOf, 20);
+        EXPECT_FLOAT_EQ(caret.x, c.x);
+        EXPECT_FLOAT_EQ(caret.y, c.y);
+        EXPECT_FLOAT_EQ(caret.width, InputField::kCaretWidth);
+        EXPECT_FLOAT_EQ(caret.height, 16);
+    }
+    field().SetTextComponent(nullptr);
+    EXPECT_FLOAT_EQ(field().CaretRect(widthOf, 20).height, 0);
+}
+
+TEST_F(InputFieldTest, TheCaretBlinksFromTheLastEditAndOnlyWhileFocused) {
+    EXPECT_FALSE(field().CaretVisible());
+    ui().Tap("Canvas/Name");
+    ASSERT_TRUE(field().isFocused());
+    EXPECT_TRUE(field().CaretVisible());
+    harness().StepSeconds(0.6f);
+    EXPECT_FALSE(field().CaretVisible());
+    // Typing shows it at once and holds the blink's start.
+    ui().TypeText("a");
+    EXPECT_TRUE(field().CaretVisible());
+    harness().StepSeconds(0.4f);
+    EXPECT_TRUE(field().CaretVisible());
+    harness().StepSeconds(0.2f);
+    EXPECT_FALSE(field().CaretVisible());
+    harness().StepSeconds(0.45f);
+    EXPECT_TRUE(field().CaretVisible());
+    ui().PressKey(KeyCode::Return);
+    EXPECT_FALSE(field().CaretVisible());
+}
+
+TEST_F(InputFieldTest, AFieldMarkedToBeSelectedOnStartTakesTheFocus) {
+    GameObject& go = MakeImage("First", *field().transform().parent(), 100, 200, 400, 50);
+    auto& first = go.AddComponent<InputField>();
+    first.SetSelectOnStart(true);
+    EXPECT_FALSE(first.isFocused());
+    harness().Step();
+    EXPECT_TRUE(first.isFocused());
+    ui().TypeText("玩家");
+    EXPECT_EQ(first.text(), "玩家");
+    EXPECT_EQ(field().text(), "");
+}
+
 }  // namespace
 }  // namespace engine::test
