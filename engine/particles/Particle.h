@@ -13,10 +13,11 @@ struct Particle {
     // Seconds left; a negative value written back kills the particle.
     float remainingLifetime = 1.0f;
     // Drawn colour and size: the start values times the curves over life.
-    Color startColor{};
-    Color color{};
-    float startSize = 1.0f;
-    float size = 1.0f;
+    // A size of 0 draws a dot a few pixels across, whatever the distance.
+    Color startColor{1.0f, 0.9f, 0.59f, 1.0f};
+    Color color{1.0f, 0.9f, 0.59f, 1.0f};
+    float startSize = 0.0f;
+    float size = 0.0f;
     // Degrees about the camera's view axis, and their change per second.
     float rotation = 0.0f;
     float angularVelocity = 0.0f;

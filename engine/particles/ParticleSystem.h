@@ -36,8 +36,9 @@ class ParticleSystem final : public Component {
     float startSpeed = 5.0f;
     float startSpeedMax = -1.0f;  // below startSpeed: always startSpeed
     float startLifetime = 5.0f;
-    Color startColor{};
-    float startSize = 1.0f;
+    // Unset, a system draws warm yellow dots of a few pixels.
+    Color startColor{1.0f, 0.9f, 0.59f, 1.0f};
+    float startSize = 0.0f;  // world units across; 0 is a dot
     ParticleRange startRotation;  // degrees
     ParticleRange rotationSpeed;  // degrees per second
     std::vector<ColorKey> colorOverLifetime;
