@@ -16,6 +16,7 @@
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/boxes/ResultBox.h"
 #include "frontend/loading/Loading.h"
+#include "tests/frontend/FrontendTestSupport.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/hud/CDComponent.h"
 #include "world/hud/GameMainUI.h"
@@ -28,18 +29,9 @@
 
 using namespace matchtest;
 
-namespace {
+constexpr const char* ResultBoxTemplate = "Prefab/UI/MsgBox/ResultBox";
 
-constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [
-    {"type": "RectTransform"}, {"type": "Canvas"},
-    {"type": "MsgBoxManager", "fields": {
-      "msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox", "okCancelBoxPrefab": "Prefab/UI/MsgBox/MsgOkCancelBox",
-      "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
-  "children": [
-    {"name": "Mask", "active": false, "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-      {"type": "Image"}]}]})";
+namespace {
 
 // The widget, or the test stops: a missing one is a layout fault.
 template <class T>
@@ -65,9 +57,12 @@ class MatchHudTest : public MatchTest {
         return *ui_;
     }
     void Boxes() {
-        const auto tmpl = engine::Template::Parse(kBoxRoot, "MsgBoxManager");
+        const auto tmpl = engine::Template::Parse(frontendtest::kBoxRoot, "MsgBoxManager");
         ASSERT_NE(tmpl, nullptr);
         engine::Object::Instantiate(*tmpl);
+        MsgBoxManager* boxes = MsgBoxManager::Instance();
+        ASSERT_NE(boxes, nullptr);
+        boxes->MsgBoxTypePrefabDict[EMsgBoxType::ResultBox] = engine::TemplateRef(ResultBoxTemplate);
     }
     TimeController& Clock() { return Must(Must(ui_).GameTimer.Get()); }
     std::string ClockText() { return Must(Clock().timerLab.Get()).text(); }
