@@ -19,6 +19,7 @@
 #include "tests/frontend/FrontendTestSupport.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/hud/CDComponent.h"
+#include "world/hud/ExitBtn.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/PropScrollView.h"
 #include "world/hud/TimeController.h"
@@ -206,6 +207,8 @@ TEST_F(MatchHudTest, ExitAsksFirstOkLeavesForTheLobbyWithOneExitRoomCancelSendsN
     Step(20);
     ASSERT_TRUE(driver_.Tap("MsgBoxManager/MsgOkCancelBox/BtnOk"));
     Step();
+    // A second request in the frame before the scene goes sends nothing more.
+    if (auto* exit = engine::GameObject::FindObjectOfType<ExitBtn>()) exit->RequestExitRoom();
     EXPECT_EQ(Sent(protoPB::ExitRoom).size(), 1u);
     EXPECT_EQ(Loading::NextSceneName, "Lobby");
     EXPECT_EQ(engine::GameObject::FindObjectOfType<GameScene>(), nullptr);
@@ -456,6 +459,43 @@ TEST_F(MatchHudTest, OnlyTheSelectedButtonUsesItsPropAndTheColumnCoolsDown) {
     ui.DisableOperate();
     Column().UsePropCallback(protoPB::ZhiXueCao);
     EXPECT_EQ(used.size(), 1u);
+}
+
+TEST_F(MatchHudTest, InARoomThatNeedsAStartTheColumnWaitsForTheMission) {
+    GameScene::GameType = protoPB::GTCave;
+    EnterMatch("CaveScene", 1);
+    Step();
+    ui_ = engine::GameObject::FindObjectOfType<GameScene>()->MainSceneUI();
+    ASSERT_NE(ui_, nullptr);
+    EXPECT_FALSE(Column().gameObject().activeSelf());
+    ui_->EnableUseProp();
+    EXPECT_TRUE(Column().gameObject().activeSelf());
+}
+
+// A column whose button template is missing: no size to scale by.
+constexpr const char* kBareColumn = R"({"name": "Column",
+  "components": [{"type": "RectTransform", "fields": {"sizeDelta": [170, 430]}},
+    {"type": "UIUsePropView", "fields": {"uiOneStepView": "List", "selectRect": "List/Frame"}}],
+  "children": [
+    {"name": "List", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+      {"type": "UIOneStepScrollView", "fields": {"content": "List/Content", "horizontal": false}}],
+     "children": [
+      {"name": "Content", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1]}}]},
+      {"name": "Frame", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [140, 140]}}]}]}]})";
+
+TEST_F(MatchHudTest, AButtonTemplateWithoutASizeKeepsTheSelectedButtonAtItsOwnSize) {
+    Enter();
+    const auto tmpl = engine::Template::Parse(kBareColumn, "Column");
+    ASSERT_NE(tmpl, nullptr);
+    engine::GameObject* obj = engine::Object::Instantiate(*tmpl, &ui_->transform());
+    ASSERT_NE(obj, nullptr);
+    UIUsePropView& column = Must(obj->GetComponent<UIUsePropView>());
+    engine::LogCapture log;
+    column.Init(Bar());
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "use-prop column: button template or frame without a size"));
+    EXPECT_EQ(column.ItemBigScale(), engine::Vector2(1.0f));
+    EXPECT_TRUE(std::isfinite(column.oneStepVec.y));
 }
 
 }  // namespace
