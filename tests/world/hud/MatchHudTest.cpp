@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/Template.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Screen.h"
@@ -346,6 +348,12 @@ class UsePropColumnTest : public MatchHudTest, public testing::WithParamInterfac
         for (const auto& h : Column().itemList) EXPECT_EQ(h->btn->interactable(), h.Get() == sel);
         EXPECT_TRUE(CellLit(t));
     }
+    int StepSounds() {
+        int n = 0;
+        for (const auto& p : Must(engine::AudioSystem::Install(harness_.engine()).recorder()).plays())
+            n += p.clip == "selectprop" ? 1 : 0;
+        return n;
+    }
     void DragList(float canvasUnits) {
         const float scale = GetParam();
         const engine::Vector2 from = driver_.CenterOf("MainUI/UseColumn/List");
@@ -361,11 +369,14 @@ TEST_P(UsePropColumnTest, DragsStepOneButtonPer40UnitsAndTheFramePicksTheSameBut
                                                 protoPB::Shoes, protoPB::StealthBall};
     for (const auto t : types) Add(t, 1);
     ExpectFramed(protoPB::Sword);
-    // Down from the first: no step.
+    // Down from the first: no step and no sound; a short drag neither.
     DragList(-60.0f);
+    DragList(30.0f);
     ExpectFramed(protoPB::Sword);
+    EXPECT_EQ(StepSounds(), 0);
     DragList(130.0f);
     ExpectFramed(protoPB::Shoes);
+    EXPECT_EQ(StepSounds(), 3);
     DragList(-50.0f);
     ExpectFramed(protoPB::JinChuangYao);
     DragList(200.0f);
