@@ -20,16 +20,6 @@ using frontendtest::FrontendTest;
 
 namespace {
 
-constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [
-    {"type": "RectTransform"}, {"type": "Canvas"},
-    {"type": "MsgBoxManager", "fields": {
-      "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
-  "children": [
-    {"name": "Mask", "active": false, "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-      {"type": "Image"}]}]})";
-
 // A HUD canvas holding only the mission panel, as the match layout places it.
 constexpr const char* kMissionHud = R"({"name": "Hud",
   "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
@@ -48,9 +38,12 @@ class MissionBoxTest : public FrontendTest {
     void SetUp() override {
         MissionBox::RegisterType();
         Global::Instance().InitGlobalData();
-        Make(kBoxRoot, "MsgBoxManager");
+        Make(frontendtest::kBoxRoot, "MsgBoxManager");
         manager_ = MsgBoxManager::Instance();
         ASSERT_NE(manager_, nullptr);
+        // The entry scene names the result box; the shared root leaves it out.
+        manager_->MsgBoxTypePrefabDict[EMsgBoxType::ResultBox] =
+            engine::TemplateRef("Prefab/UI/MsgBox/ResultBox");
     }
     void TearDown() override { engine::Screen::Reset(); }
     MissionBox& Hud() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/Template.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/Screen.h"
@@ -16,8 +18,10 @@
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/boxes/ResultBox.h"
 #include "frontend/loading/Loading.h"
+#include "tests/frontend/FrontendTestSupport.h"
 #include "tests/world/MatchTestSupport.h"
 #include "world/hud/CDComponent.h"
+#include "world/hud/ExitBtn.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/PropScrollView.h"
 #include "world/hud/TimeController.h"
@@ -28,18 +32,9 @@
 
 using namespace matchtest;
 
-namespace {
+constexpr const char* ResultBoxTemplate = "Prefab/UI/MsgBox/ResultBox";
 
-constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [
-    {"type": "RectTransform"}, {"type": "Canvas"},
-    {"type": "MsgBoxManager", "fields": {
-      "msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox", "okCancelBoxPrefab": "Prefab/UI/MsgBox/MsgOkCancelBox",
-      "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
-  "children": [
-    {"name": "Mask", "active": false, "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-      {"type": "Image"}]}]})";
+namespace {
 
 // The widget, or the test stops: a missing one is a layout fault.
 template <class T>
@@ -65,9 +60,12 @@ class MatchHudTest : public MatchTest {
         return *ui_;
     }
     void Boxes() {
-        const auto tmpl = engine::Template::Parse(kBoxRoot, "MsgBoxManager");
+        const auto tmpl = engine::Template::Parse(frontendtest::kBoxRoot, "MsgBoxManager");
         ASSERT_NE(tmpl, nullptr);
         engine::Object::Instantiate(*tmpl);
+        MsgBoxManager* boxes = MsgBoxManager::Instance();
+        ASSERT_NE(boxes, nullptr);
+        boxes->MsgBoxTypePrefabDict[EMsgBoxType::ResultBox] = engine::TemplateRef(ResultBoxTemplate);
     }
     TimeController& Clock() { return Must(Must(ui_).GameTimer.Get()); }
     std::string ClockText() { return Must(Clock().timerLab.Get()).text(); }
@@ -211,6 +209,8 @@ TEST_F(MatchHudTest, ExitAsksFirstOkLeavesForTheLobbyWithOneExitRoomCancelSendsN
     Step(20);
     ASSERT_TRUE(driver_.Tap("MsgBoxManager/MsgOkCancelBox/BtnOk"));
     Step();
+    // A second request in the frame before the scene goes sends nothing more.
+    if (auto* exit = engine::GameObject::FindObjectOfType<ExitBtn>()) exit->RequestExitRoom();
     EXPECT_EQ(Sent(protoPB::ExitRoom).size(), 1u);
     EXPECT_EQ(Loading::NextSceneName, "Lobby");
     EXPECT_EQ(engine::GameObject::FindObjectOfType<GameScene>(), nullptr);
@@ -348,6 +348,12 @@ class UsePropColumnTest : public MatchHudTest, public testing::WithParamInterfac
         for (const auto& h : Column().itemList) EXPECT_EQ(h->btn->interactable(), h.Get() == sel);
         EXPECT_TRUE(CellLit(t));
     }
+    int StepSounds() {
+        int n = 0;
+        for (const auto& p : Must(engine::AudioSystem::Install(harness_.engine()).recorder()).plays())
+            n += p.clip == "selectprop" ? 1 : 0;
+        return n;
+    }
     void DragList(float canvasUnits) {
         const float scale = GetParam();
         const engine::Vector2 from = driver_.CenterOf("MainUI/UseColumn/List");
@@ -363,11 +369,14 @@ TEST_P(UsePropColumnTest, DragsStepOneButtonPer40UnitsAndTheFramePicksTheSameBut
                                                 protoPB::Shoes, protoPB::StealthBall};
     for (const auto t : types) Add(t, 1);
     ExpectFramed(protoPB::Sword);
-    // Down from the first: no step.
+    // Down from the first: no step and no sound; a short drag neither.
     DragList(-60.0f);
+    DragList(30.0f);
     ExpectFramed(protoPB::Sword);
+    EXPECT_EQ(StepSounds(), 0);
     DragList(130.0f);
     ExpectFramed(protoPB::Shoes);
+    EXPECT_EQ(StepSounds(), 3);
     DragList(-50.0f);
     ExpectFramed(protoPB::JinChuangYao);
     DragList(200.0f);
@@ -461,6 +470,43 @@ TEST_F(MatchHudTest, OnlyTheSelectedButtonUsesItsPropAndTheColumnCoolsDown) {
     ui.DisableOperate();
     Column().UsePropCallback(protoPB::ZhiXueCao);
     EXPECT_EQ(used.size(), 1u);
+}
+
+TEST_F(MatchHudTest, InARoomThatNeedsAStartTheColumnWaitsForTheMission) {
+    GameScene::GameType = protoPB::GTCave;
+    EnterMatch("CaveScene", 1);
+    Step();
+    ui_ = engine::GameObject::FindObjectOfType<GameScene>()->MainSceneUI();
+    ASSERT_NE(ui_, nullptr);
+    EXPECT_FALSE(Column().gameObject().activeSelf());
+    ui_->EnableUseProp();
+    EXPECT_TRUE(Column().gameObject().activeSelf());
+}
+
+// A column whose button template is missing: no size to scale by.
+constexpr const char* kBareColumn = R"({"name": "Column",
+  "components": [{"type": "RectTransform", "fields": {"sizeDelta": [170, 430]}},
+    {"type": "UIUsePropView", "fields": {"uiOneStepView": "List", "selectRect": "List/Frame"}}],
+  "children": [
+    {"name": "List", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+      {"type": "UIOneStepScrollView", "fields": {"content": "List/Content", "horizontal": false}}],
+     "children": [
+      {"name": "Content", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1]}}]},
+      {"name": "Frame", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [140, 140]}}]}]}]})";
+
+TEST_F(MatchHudTest, AButtonTemplateWithoutASizeKeepsTheSelectedButtonAtItsOwnSize) {
+    Enter();
+    const auto tmpl = engine::Template::Parse(kBareColumn, "Column");
+    ASSERT_NE(tmpl, nullptr);
+    engine::GameObject* obj = engine::Object::Instantiate(*tmpl, &ui_->transform());
+    ASSERT_NE(obj, nullptr);
+    UIUsePropView& column = Must(obj->GetComponent<UIUsePropView>());
+    engine::LogCapture log;
+    column.Init(Bar());
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "use-prop column: button template or frame without a size"));
+    EXPECT_EQ(column.ItemBigScale(), engine::Vector2(1.0f));
+    EXPECT_TRUE(std::isfinite(column.oneStepVec.y));
 }
 
 }  // namespace
