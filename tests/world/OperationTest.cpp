@@ -168,7 +168,8 @@ TEST_F(OperationTest, PickUpEchoes) {
         SCOPED_TRACE(c.what);
         client_ = nullptr;
         Role& me = EnterWith({RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 40, 0)});
-        const std::int32_t onMap = c.id == 77 ? 5 : c.id;
+        // An absent id must not read as 0, the id of the prop on the map then.
+        const std::int32_t onMap = !c.sendId ? 0 : c.id == 77 ? 5 : c.id;
         MapProp(onMap, c.prop, c.count);
         protoPB::OperatePackage echo = PickUpEcho(c.picker, c.id);
         if (!c.sendId) echo.set_data(protoPB::OpTarget().SerializeAsString());
