@@ -4,12 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Log.h"
-#include "world/hud/DirectionButton.h"
-#include "world/hud/GameMainUI.h"
 #include "frontend/loading/Loading.h"
 #include "shop/LocalRole.h"
 #include "shop/MallTrigger.h"
 #include "world/camera/CameraFollower.h"
+#include "world/hud/DirectionButton.h"
+#include "world/hud/GameMainUI.h"
 
 void MallScene::Awake() {
     // A panel left open when the last visit ended must not keep every zone shut.
@@ -47,6 +47,7 @@ void MallScene::InitUI() {
         });
     }
     // The HUD's operate and prop controls are bound to nothing here.
+    if (GameMainUI* ui = mainUI.Get()) ui->DisableUseProp();
     if (backBtn) {
         const engine::Handle<MallScene> self(this);
         backBtn->onClick.AddListener([self] {

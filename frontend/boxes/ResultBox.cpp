@@ -1,6 +1,7 @@
 #include "frontend/boxes/ResultBox.h"
 
 #include <limits>
+#include <optional>
 
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"
@@ -29,10 +30,13 @@ std::int32_t SaturatedSum(std::int32_t a, std::int32_t b) {
 
 void ResultBox::Show(MsgParam param) {
     param.OkCallBack = LoadLobby;
-    const protoPB::GameResult* result = std::any_cast<protoPB::GameResult>(&param.ExtensionData);
+    // Copied out before the parameter moves on to the common box behaviour.
+    const auto* given = std::any_cast<protoPB::GameResult>(&param.ExtensionData);
+    const std::optional<protoPB::GameResult> result =
+        given != nullptr ? std::optional<protoPB::GameResult>(*given) : std::nullopt;
     UIMsgBox::Show(std::move(param));
     FitCells();
-    if (result == nullptr) {
+    if (!result) {
         ShowNoResult();
         return;
     }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the lobby's small interface pictures under assets/Texture/UI.
+"""Draws the small interface pictures under assets/Texture/UI.
 
-Cell backgrounds for props and materials, the pressed shop tab and the room
-entry frame: rounded tiles with a lighter rim, drawn white-ish so the layout's
-colour tints them. Run from anywhere; it rewrites the files.
+Cell backgrounds for props and materials, the pressed shop tab, the room
+entry frame and the match HUD's panels, round buttons and selection frame:
+rounded tiles with a lighter rim, drawn white-ish so the layout's colour
+tints them. A fill with four values carries its own opacity (the selection
+frame is only a rim). Run from anywhere; it rewrites the files.
 """
 import os
 import struct
@@ -18,6 +20,11 @@ PICTURES = {
     "cell_material": (96, 96, (92, 78, 56), (210, 175, 110), 12, 3),
     "tab_pressed": (180, 60, (235, 235, 240), (255, 255, 255), 14, 3),
     "room_frame": (320, 128, (52, 64, 92), (120, 150, 200), 16, 3),
+    "hud_panel": (240, 64, (235, 235, 240), (255, 255, 255), 18, 2),
+    "hud_round": (128, 128, (235, 235, 240), (255, 255, 255), 64, 5),
+    "hud_disc": (128, 128, (255, 255, 255), (255, 255, 255), 64, 0),
+    "hud_frame": (148, 148, (255, 255, 255, 0), (255, 255, 255), 26, 6),
+    "hud_mission": (520, 150, (235, 235, 240), (255, 255, 255), 20, 3),
 }
 
 
@@ -31,8 +38,12 @@ def pixel(w, h, fill, rim, radius, rimw, x, y):
         return (0, 0, 0, 0)
     edge = min(px, py, w - px, h - py)
     if d > radius - rimw or edge < rimw:
-        return rim + (255,)
-    return fill + (255,)
+        return opaque(rim)
+    return opaque(fill)
+
+
+def opaque(colour):
+    return tuple(colour) if len(colour) == 4 else tuple(colour) + (255,)
 
 
 def png(w, h, fill, rim, radius, rimw):

@@ -14,6 +14,17 @@
 #include "world/hud/UsePropBtnItem.h"
 
 namespace {
+// Buttons are anchored at the content's pivot, so their anchored position is
+// their place in the content's own units.
+engine::Vector2 PlaceOf(const UsePropBtnItem& item) {
+    const auto* rt = item.GetComponent<engine::RectTransform>();
+    return rt != nullptr ? rt->anchoredPosition() : engine::Vector2(0.0f);
+}
+
+void PlaceAt(UsePropBtnItem& item, engine::Vector2 p) {
+    if (auto* rt = item.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition(p);
+}
+
 engine::Vector2 TemplateSize(const engine::TemplateRef& tmpl, engine::Transform& parent) {
     engine::GameObject* probe = engine::Object::Instantiate(tmpl, &parent);
     if (probe == nullptr) return engine::Vector2(0.0f);
@@ -49,9 +60,8 @@ void UIUsePropView::Init(PropScrollView& psView) {
     }
     contentPosition = content->anchoredPosition();
     if (frame != nullptr) {
-        const engine::Vector3 centre =
-            content->transform().localPosition() + engine::Vector3(content->rect().center(), 0.0f);
-        frame->transform().SetLocalPosition(centre);
+        // The frame sits on the content's centre, where the first button goes.
+        frame->SetPosition(engine::Vector3(content->worldRect().center(), 0.0f));
         worldSelectRect = frame->worldRect();
     }
     if (UIOneStepScrollView* list = uiOneStepView.Get()) {
@@ -64,9 +74,9 @@ void UIUsePropView::Init(PropScrollView& psView) {
     if (CDComponent* cd = cdComp.Get()) cd->gameObject().SetActive(false);
 }
 
-engine::Vector3 UIUsePropView::FirstPlace() const {
+engine::Vector2 UIUsePropView::FirstPlace() const {
     const engine::RectTransform* content = Content();
-    return content != nullptr ? engine::Vector3(content->rect().center(), 0.0f) : engine::Vector3(0.0f);
+    return content != nullptr ? content->rect().center() : engine::Vector2(0.0f);
 }
 
 void UIUsePropView::AddItem(protoPB::EPropType pType) {
@@ -80,13 +90,18 @@ void UIUsePropView::AddItem(protoPB::EPropType pType) {
         if (obj != nullptr) DestroyImmediate(obj);
         return;
     }
+    if (auto* rt = item->GetComponent<engine::RectTransform>()) {
+        rt->SetAnchorMin(content->pivot());
+        rt->SetAnchorMax(content->pivot());
+    }
     item->Init(pType, Global::Instance().GetPropSprite(pType), *this);
+    const UsePropBtnItem* last = itemList.empty() ? nullptr : itemList.back().Get();
     itemList.emplace_back(item);
     engine::Transform& t = item->transform();
-    if (const engine::Transform* last = list->lastTran.Get(); list->firstTran && last != nullptr) {
-        t.SetLocalPosition(last->localPosition() - engine::Vector3(oneStepVec, 0.0f));
+    if (list->firstTran && last != nullptr) {
+        PlaceAt(*item, PlaceOf(*last) - oneStepVec);
     } else {
-        t.SetLocalPosition(FirstPlace());
+        PlaceAt(*item, FirstPlace());
         list->firstTran = &t;
     }
     list->lastTran = &t;
@@ -151,8 +166,7 @@ void UIUsePropView::ItemMove(int sIndex, int eIndex, float length) {
     const int end = std::min(eIndex, static_cast<int>(itemList.size()));
     for (int i = std::max(sIndex, 0); i < end; ++i) {
         if (UsePropBtnItem* item = itemList[static_cast<std::size_t>(i)].Get())
-            item->transform().SetLocalPosition(item->transform().localPosition() +
-                                               engine::Vector3(0.0f, length, 0.0f));
+            PlaceAt(*item, PlaceOf(*item) + engine::Vector2(0.0f, length));
     }
 }
 
@@ -182,15 +196,14 @@ void UIUsePropView::PlaceItems(int selectIndex) {
     UIOneStepScrollView* list = uiOneStepView.Get();
     engine::RectTransform* content = Content();
     if (list == nullptr || content == nullptr) return;
-    const engine::Vector3 first = FirstPlace();
+    const engine::Vector2 first = FirstPlace();
     for (std::size_t i = 0; i < itemList.size(); ++i) {
         if (UsePropBtnItem* item = itemList[i].Get())
-            item->transform().SetLocalPosition(first -
-                                               engine::Vector3(oneStepVec, 0.0f) * static_cast<float>(i));
+            PlaceAt(*item, first - oneStepVec * static_cast<float>(i));
     }
     content->SetAnchoredPosition(contentPosition + oneStepVec * static_cast<float>(selectIndex));
-    list->firstTran = &itemList.front()->transform();
-    list->lastTran = &itemList.back()->transform();
+    if (UsePropBtnItem* front = itemList.front().Get()) list->firstTran = &front->transform();
+    if (UsePropBtnItem* back = itemList.back().Get()) list->lastTran = &back->transform();
 }
 
 void UIUsePropView::ShowCoolDown(float time) {

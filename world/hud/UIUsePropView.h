@@ -62,5 +62,5 @@ class UIUsePropView final : public engine::Component {
     int SelectedIndex() const;
     void Select(int index);
     void PlaceItems(int selectIndex);
-    engine::Vector3 FirstPlace() const;
+    engine::Vector2 FirstPlace() const;
 };
