@@ -68,6 +68,35 @@ void BM_CreateDestroy1000FromTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateDestroy1000FromTemplate)->Unit(benchmark::kMicrosecond);
 
+// 2,000 repeating 0.1 s timers (what many map props run) through one frame
+// of 0.25 s and one of 1 s: each frame catches up every timer's calls. The
+// third figure 1 gives each timer a first delay of its own (props made over
+// many frames), so no two are due at the same time.
+void BM_RepeatingTimers(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    const int count = static_cast<int>(state.range(0));
+    const auto frame = static_cast<float>(state.range(1)) / 1000.0f;
+    long calls = 0;
+    for (int i = 0; i < count; ++i) {
+        auto& c = engine::GameObject::Create("t").AddComponent<Idle>();
+        const float first = state.range(2) != 0 ? 0.1f + 0.00003f * static_cast<float>(i) : 0.1f;
+        c.InvokeRepeating("Tick", first, 0.1f, [&calls] { ++calls; });
+    }
+    h.Step(0.0f);
+    for (auto _ : state) h.Step(frame);
+    benchmark::DoNotOptimize(calls);
+    // items/s here is timer calls per second.
+    state.SetItemsProcessed(calls);
+    engine::Log::SetConsole(true);
+}
+BENCHMARK(BM_RepeatingTimers)
+    ->Args({1000, 250, 0})
+    ->Args({1000, 1000, 0})
+    ->Args({2000, 1000, 0})
+    ->Args({2000, 1000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -12,6 +12,9 @@
 #include "engine/platform/Log.h"
 
 namespace engine {
+namespace {
+constexpr float kTransitionSlack = 1e-5f;
+}  // namespace
 
 Animator::~Animator() {
     if (system_ != nullptr) system_->Remove(*this);
@@ -19,6 +22,7 @@ Animator::~Animator() {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
+    poses_.Clear();
     params_.clear();
     behaviours_.clear();
     current_ = -1;
@@ -166,8 +170,8 @@ void Animator::Exit(int state, float time) {
     EachBehaviour(state, [&](StateMachineBehaviour& b) { b.OnStateExit(*this, info); });
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
-    if (t.hasExitTime && Info(current_, time_).normalizedTime < t.exitTime) return false;
+bool Animator::Holds(const AnimatorTransition& t, int state, float time) const {
+    if (t.hasExitTime && Info(state, time).normalizedTime < t.exitTime) return false;
     for (const auto& c : t.conditions) {
         const Value* v = Find(c.parameter);
         if (v == nullptr) return false;
@@ -198,16 +202,16 @@ bool Animator::Holds(const AnimatorTransition& t) const {
     return true;
 }
 
-int Animator::Choose() const {
+int Animator::Choose(int state, float time) const {
     const auto& list = controller_->transitions();
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const AnimatorTransition& t = list[i];
             const bool any = t.from < 0;
             if (any != (pass == 0)) continue;
-            if (!any && t.from != current_) continue;
-            if (any && t.to == current_ && !t.canTransitionToSelf) continue;
-            if (Holds(t)) return static_cast<int>(i);
+            if (!any && t.from != state) continue;
+            if (any && t.to == state && !t.canTransitionToSelf) continue;
+            if (Holds(t, state, time)) return static_cast<int>(i);
         }
     }
     return -1;
@@ -220,9 +224,16 @@ void Animator::Consume(const AnimatorTransition& t) {
     }
 }
 
+void Animator::BeginPoses(int state, float duration) {
+    if (controller_ == nullptr || state < 0) return;
+    const auto& poses = controller_->states()[static_cast<std::size_t>(state)].poses;
+    poses_.Begin(transform(), poses, duration);
+}
+
 void Animator::StartTransition(const AnimatorTransition& t) {
     Consume(t);
     const Handle<Animator> self(this);
+    BeginPoses(t.to, t.duration);
     if (t.duration <= 0.0f) {
         const int from = current_;
         const float fromTime = time_;
@@ -235,7 +246,26 @@ void Animator::StartTransition(const AnimatorTransition& t) {
     next_ = t.to;
     nextTime_ = 0.0f;
     transitionLeft_ = t.duration;
+    interruptible_ = t.interruptible;
     Enter(next_);
+}
+
+bool Animator::Interrupt() {
+    // The target takes over where it stands; the source leaves at once.
+    const int t = Choose(next_, nextTime_);
+    if (t < 0) return false;
+    const AnimatorTransition& chosen = controller_->transitions()[static_cast<std::size_t>(t)];
+    const int from = current_;
+    const float fromTime = time_;
+    current_ = next_;
+    time_ = nextTime_;
+    next_ = -1;
+    const Handle<Animator> self(this);
+    const auto keep = controller_;
+    Exit(from, fromTime);
+    if (!self || controller_ != keep || next_ >= 0) return true;
+    StartTransition(chosen);
+    return true;
 }
 
 void Animator::Tick(float dt) {
@@ -247,9 +277,11 @@ void Animator::Tick(float dt) {
     const auto gone = [&] { return !self || controller_ != keep; };
     const auto& states = keep->states();
     const auto rate = [&](int s) { return speed * states[static_cast<std::size_t>(s)].speed; };
+    poses_.Advance(dt);
     if (current_ < 0) {
         current_ = controller_->defaultState();
         time_ = 0.0f;
+        BeginPoses(current_, 0.0f);
         Enter(current_);
     } else {
         const float before = time_;
@@ -262,7 +294,8 @@ void Animator::Tick(float dt) {
             const float nextLength = states[static_cast<std::size_t>(next_)].length;
             if (!FireEvents(next_, nextBefore / nextLength, nextTime_ / nextLength, false) || gone()) return;
             transitionLeft_ -= dt;
-            if (next_ >= 0 && transitionLeft_ <= 0.0f) {
+            // Slack for float steps: 0.2 s in four 0.05 s frames ends in the fourth.
+            if (next_ >= 0 && transitionLeft_ <= kTransitionSlack) {
                 const int from = current_;
                 const float fromTime = time_;
                 current_ = next_;
@@ -274,8 +307,10 @@ void Animator::Tick(float dt) {
     }
     if (gone() || current_ < 0) return;
     if (next_ < 0) {
-        const int t = Choose();
+        const int t = Choose(current_, time_);
         if (t >= 0) StartTransition(keep->transitions()[static_cast<std::size_t>(t)]);
+    } else if (interruptible_) {
+        Interrupt();
     }
     if (gone() || current_ < 0) return;
     const AnimatorStateInfo now = Info(current_, time_);
@@ -304,6 +339,7 @@ bool Animator::Play(std::string_view state) {
     const float fromTime = time_;
     current_ = s;
     time_ = 0.0f;
+    BeginPoses(s, 0.0f);
     if (from >= 0) Exit(from, fromTime);
     if (self && current_ == s) Enter(s);
     return true;

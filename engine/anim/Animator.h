@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorPoseBlend.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
@@ -31,6 +32,15 @@ class AnimatorSystem;
 // Animation events of a state fire when its normalised time passes theirs
 // (each loop again; time 0 on entry), on every AnimationEventReceiver
 // component of the animator's object.
+//
+// A transition marked interruptible may be cut short by a transition out of
+// its target (or an any-state one) that holds meanwhile: the target becomes
+// the playing state and the new transition starts from there.
+//
+// Poses: a state's poses (AnimatorController) place named children over the
+// duration of the transition into it (at once for Play, the default state
+// and transitions without duration), from where they stand, and hold them
+// while the state lasts.
 //
 // Parameters read back what was written; writing one the controller does
 // not declare logs a warning once and is still kept.
@@ -107,8 +117,11 @@ class Animator final : public Component {
 
     Value& Slot(std::string_view name, AnimatorParameterType type);
     const Value* Find(std::string_view name) const;
-    bool Holds(const AnimatorTransition& t) const;
-    int Choose() const;
+    // Whether t may fire while state plays at time seconds into it.
+    bool Holds(const AnimatorTransition& t, int state, float time) const;
+    int Choose(int state, float time) const;
+    bool Interrupt();
+    void BeginPoses(int state, float duration);
     void Consume(const AnimatorTransition& t);
     void StartTransition(const AnimatorTransition& t);
     void Enter(int state);
@@ -131,6 +144,8 @@ class Animator final : public Component {
     int next_ = -1;
     float nextTime_ = 0.0f;
     float transitionLeft_ = 0.0f;
+    bool interruptible_ = false;
+    AnimatorPoseBlend poses_;
     AnimatorSystem* system_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/ResourceFile.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Log.h"
@@ -59,6 +60,37 @@ AnimatorParameter ReadParameter(const json& j) {
     return p;
 }
 
+AnimatorPose ReadPose(const json& j, const std::string& state) {
+    if (!j.is_object()) Fail("state " + state + ": a pose is not an object");
+    AnimatorPose pose;
+    pose.path = Text(j, "path");
+    const std::string where = "state " + state + ", pose " + pose.path + ": ";
+    try {
+        if (j.contains("position")) {
+            pose.position = detail::ReadVector3(j["position"]);
+            pose.hasPosition = true;
+        }
+        if (j.contains("rotation")) {
+            pose.rotation = detail::ReadRotation(j["rotation"]);
+            pose.hasRotation = true;
+        }
+        if (j.contains("scale")) {
+            pose.scale = detail::ReadVector3(j["scale"]);
+            pose.hasScale = true;
+        }
+    } catch (const std::runtime_error& e) {
+        Fail(where + e.what());
+    }
+    const auto finite = [](const Vector3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
+    const Quaternion& q = pose.rotation;
+    const bool turnFinite =
+        std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+    if (!finite(pose.position) || !finite(pose.scale) || !turnFinite) Fail(where + "not finite");
+    return pose;
+}
+
 AnimatorStateDef ReadState(const json& j) {
     AnimatorStateDef s;
     s.name = Text(j, "name");
@@ -92,6 +124,10 @@ AnimatorStateDef ReadState(const json& j) {
         }
         std::stable_sort(s.events.begin(), s.events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    }
+    if (j.contains("poses")) {
+        if (!j["poses"].is_array()) Fail("state " + s.name + ": poses is not a list");
+        for (const json& p : j["poses"]) s.poses.push_back(ReadPose(p, s.name));
     }
     return s;
 }
@@ -174,6 +210,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             tr.exitTime = Number(t, "exitTime", 1.0f);
             tr.duration = std::max(0.0f, Number(t, "duration", 0.0f));
             tr.canTransitionToSelf = Flag(t, "canTransitionToSelf", false);
+            tr.interruptible = Flag(t, "interruptible", false);
             for (const json& cj : t.value("conditions", json::array())) {
                 AnimatorCondition cond;
                 cond.parameter = Text(cj, "parameter");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimationEvent.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -38,6 +39,21 @@ struct AnimatorTransition {
     float exitTime = 1.0f;             // normalised time of the source state
     float duration = 0.0f;             // seconds during which the source still updates
     bool canTransitionToSelf = false;  // any-state transitions only
+    // While it runs, transitions out of its target (and any-state ones) may
+    // cut it short; poses then start from where the children stand.
+    bool interruptible = false;
+};
+
+// Where a state puts one child of the animator's object (a relative path of
+// child names); only the parts given are set.
+struct AnimatorPose {
+    std::string path;
+    bool hasPosition = false;
+    bool hasRotation = false;
+    bool hasScale = false;
+    Vector3 position{0.0f};
+    Quaternion rotation = QuaternionIdentity;
+    Vector3 scale{1.0f};
 };
 
 struct AnimatorBehaviourSpec {
@@ -52,6 +68,7 @@ struct AnimatorStateDef {
     float speed = 1.0f;
     std::vector<AnimatorBehaviourSpec> behaviours;
     std::vector<AnimationEvent> events;  // by time
+    std::vector<AnimatorPose> poses;
 };
 
 // A state machine asset, shared by every animator that uses it:
@@ -59,11 +76,16 @@ struct AnimatorStateDef {
 //    "defaultState": "Idle",
 //    "states": [{"name": "Idle", "length": 1.0, "loop": true, "speed": 1,
 //                "behaviours": [{"type": "OpBehaviour", "fields": {...}}],
-//                "events": [{"time": 1.0, "function": "LogoAnimeDone", "parameter": ""}]}],
+//                "events": [{"time": 1.0, "function": "LogoAnimeDone", "parameter": ""}],
+//                "poses": [{"path": "Lid", "position": [0, 5, 0], "rotation": [-110, 0, 0],
+//                           "scale": [1, 1, 1]}]}],
 //    "transitions": [{"from": "Idle" | "Any", "to": "Walk",
 //                     "conditions": [{"parameter": "IsMove", "mode": "If"},
 //                                    {"parameter": "OpState", "mode": "Equals", "threshold": 2}],
-//                     "hasExitTime": false, "exitTime": 1.0, "duration": 0}]}
+//                     "hasExitTime": false, "exitTime": 1.0, "duration": 0,
+//                     "interruptible": false}]}
+// A state's poses are local placements of named children, reached over the
+// duration of the transition into the state and held while it lasts.
 // Parameter types: "float", "int", "bool", "trigger". Modes: "If", "IfNot"
 // (bool, trigger), "Greater", "Less" (int, float), "Equals", "NotEqual" (int).
 class AnimatorController {

@@ -36,7 +36,7 @@ Engine::~Engine() {
         DestroyObjectNow(root);
     }
     routines_.clear();
-    timers_.clear();
+    ClearTimers();
     modules_.clear();
     g_current = nullptr;
 }

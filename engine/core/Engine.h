@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TimerQueue.h"
 
 namespace engine {
 
@@ -121,16 +122,16 @@ class Engine {
     friend class TemplateInstantiator;
     friend class ObjectCopier;
 
+    // A timer's slot; owner null marks a free slot.
     struct Timer {
         Component* owner = nullptr;
         std::string name;
-        double due = 0.0;
         double period = 0.0;
         bool repeating = false;
         std::int64_t lastFrame = -1;
         int runsInFrame = 0;
         std::uint64_t seq = 0;
-        std::shared_ptr<std::function<void()>> fn;
+        std::function<void()> fn;  // moved out while it runs
     };
     struct RoutineEntry {
         Component* owner = nullptr;
@@ -186,6 +187,12 @@ class Engine {
     void RunStarts();
     void RunTick(void (Component::*hook)());
     void RunTimers();
+    void RunDueTimer(const TimerQueue::Key& key, std::uint64_t limit);
+    void FreeTimer(std::uint32_t slot);
+    bool TimerKeyLive(const TimerQueue::Key& k) const;
+    void CallTimer(std::uint32_t slot);
+    void CompactTimerQueue();
+    void ClearTimers();
     void RunRoutines();
     void RunEndOfFrame();
     void RunSceneLoads();
@@ -202,7 +209,12 @@ class Engine {
     std::map<int, std::vector<Component*>> ticks_;  // by ExecutionOrder
     bool ticksDirty_ = false;
     std::vector<Handle<Component>> startQueue_;
+    // Timers sit in slots; the queue orders them by due time, then creation.
     std::vector<Timer> timers_;
+    std::vector<std::uint32_t> freeTimerSlots_;
+    TimerQueue timerQueue_;
+    std::vector<TimerQueue::Key> timerDeferred_;
+    std::size_t liveTimers_ = 0;
     std::uint64_t timerSeq_ = 0;
     std::vector<RoutineEntry> routines_;
     RoutineId routineSeq_ = 0;

@@ -19,29 +19,79 @@ void Engine::AddTimer(Component& owner, std::string name, double delay, double p
     // A NaN would never compare as due or spent; read it, like a negative, as 0.
     if (!(delay > 0.0)) delay = 0.0;
     if (!(period > 0.0)) period = 0.0;
-    Timer t;
+    std::uint32_t slot = 0;
+    if (!freeTimerSlots_.empty()) {
+        slot = freeTimerSlots_.back();
+        freeTimerSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(timers_.size());
+        timers_.emplace_back();
+    }
+    Timer& t = timers_[slot];
     t.owner = &owner;
     t.name = std::move(name);
     t.period = period;
     t.repeating = repeating;
     t.seq = ++timerSeq_;
-    t.fn = std::make_shared<std::function<void()>>(std::move(fn));
+    t.fn = std::move(fn);
+    t.lastFrame = -1;
+    t.runsInFrame = 0;
     const bool callNow = repeating && delay <= 0.0;
-    t.due = time_ + (callNow ? period : delay);
     if (callNow) {
         t.lastFrame = frameCount_;
         t.runsInFrame = 1;
     }
-    auto call = t.fn;
-    timers_.push_back(std::move(t));
+    ++liveTimers_;
+    timerQueue_.Push({time_ + (callNow ? period : delay), t.seq, slot});
     // The timer is registered first, so the call sees IsInvoking and may cancel it.
-    if (callNow) CallGuarded([&] { (*call)(); });
+    if (callNow) CallTimer(slot);
+}
+
+void Engine::CallTimer(std::uint32_t slot) {
+    // The call may cancel its own timer, or make timers that grow the slots.
+    const std::uint64_t seq = timers_[slot].seq;
+    std::function<void()> fn = std::move(timers_[slot].fn);
+    CallGuarded([&] { fn(); });
+    Timer& t = timers_[slot];
+    if (t.owner != nullptr && t.seq == seq) t.fn = std::move(fn);
+}
+
+void Engine::FreeTimer(std::uint32_t slot) {
+    Timer& t = timers_[slot];
+    if (t.owner == nullptr) return;
+    t.owner = nullptr;
+    t.name.clear();
+    t.fn = nullptr;
+    freeTimerSlots_.push_back(slot);
+    --liveTimers_;
+}
+
+bool Engine::TimerKeyLive(const TimerQueue::Key& k) const {
+    const Timer& t = timers_[k.slot];
+    return t.owner != nullptr && t.seq == k.seq;
+}
+
+void Engine::CompactTimerQueue() {
+    // Cancelled timers leave their keys behind; drop them before they pile up.
+    if (timerQueue_.size() <= 2 * liveTimers_ + 64) return;
+    timerQueue_.RemoveIf([this](const TimerQueue::Key& k) { return !TimerKeyLive(k); });
+}
+
+void Engine::ClearTimers() {
+    timers_.clear();
+    freeTimerSlots_.clear();
+    timerQueue_.Clear();
+    timerDeferred_.clear();
+    liveTimers_ = 0;
 }
 
 void Engine::CancelTimers(const Component& owner, std::string_view name, bool all) {
-    for (auto& t : timers_) {
-        if (t.owner == &owner && (all || t.name == name)) t.owner = nullptr;
+    if (liveTimers_ == 0) return;
+    for (std::uint32_t i = 0; i < timers_.size(); ++i) {
+        const Timer& t = timers_[i];
+        if (t.owner == &owner && (all || t.name == name)) FreeTimer(i);
     }
+    CompactTimerQueue();
 }
 
 bool Engine::HasTimer(const Component& owner, std::string_view name, bool all) const {
@@ -53,34 +103,39 @@ void Engine::RunTimers() {
     // Timers added while this phase runs wait for the next frame's phase.
     const std::uint64_t limit = timerSeq_;
     const double now = time_ + kTimeSlack;
-    for (;;) {
-        std::size_t best = timers_.size();
-        for (std::size_t i = 0; i < timers_.size(); ++i) {
-            const Timer& t = timers_[i];
-            if (t.owner == nullptr || t.seq > limit || t.due > now) continue;
-            const bool spent = t.lastFrame == frameCount_ &&
-                               (t.runsInFrame >= kMaxRunsPerFrame || (t.repeating && t.period <= 0.0));
-            if (spent) continue;
-            if (best == timers_.size() || t.due < timers_[best].due ||
-                (t.due == timers_[best].due && t.seq < timers_[best].seq)) {
-                best = i;
-            }
-        }
-        if (best == timers_.size()) break;
-        Timer& t = timers_[best];
-        if (t.lastFrame != frameCount_) t.runsInFrame = 0;
-        t.lastFrame = frameCount_;
-        ++t.runsInFrame;
-        auto call = t.fn;
-        if (t.repeating) {
-            t.due = t.period > 0.0 ? t.due + t.period : time_;
-            if (t.runsInFrame >= kMaxRunsPerFrame) t.due = time_ + t.period;
-        } else {
-            t.owner = nullptr;
-        }
-        CallGuarded([&] { (*call)(); });
+    timerDeferred_.clear();
+    while (!timerQueue_.empty() && timerQueue_.firstDue() <= now) {
+        TimerQueue::Batch batch = timerQueue_.TakeFirst();
+        for (const TimerQueue::Key& key : batch) RunDueTimer(key, limit);
+        timerQueue_.Recycle(std::move(batch));
     }
-    std::erase_if(timers_, [](const Timer& t) { return t.owner == nullptr; });
+    for (const TimerQueue::Key& k : timerDeferred_) timerQueue_.Push(k);
+    timerDeferred_.clear();
+    CompactTimerQueue();
+}
+
+void Engine::RunDueTimer(const TimerQueue::Key& key, std::uint64_t limit) {
+    if (!TimerKeyLive(key)) return;
+    Timer& t = timers_[key.slot];
+    const bool spent =
+        t.lastFrame == frameCount_ && (t.runsInFrame >= kMaxRunsPerFrame || (t.repeating && t.period <= 0.0));
+    if (t.seq > limit || spent) {
+        timerDeferred_.push_back(key);
+        return;
+    }
+    if (t.lastFrame != frameCount_) t.runsInFrame = 0;
+    t.lastFrame = frameCount_;
+    ++t.runsInFrame;
+    if (t.repeating) {
+        double due = t.period > 0.0 ? key.due + t.period : time_;
+        if (t.runsInFrame >= kMaxRunsPerFrame) due = time_ + t.period;
+        timerQueue_.Push({due, key.seq, key.slot});
+        CallTimer(key.slot);
+    } else {
+        std::function<void()> fn = std::move(t.fn);
+        FreeTimer(key.slot);
+        CallGuarded([&] { fn(); });
+    }
 }
 
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {

@@ -71,7 +71,8 @@ TEST(ShippedContent, PropsCoverEveryEffectParentAndBufferField) {
     EXPECT_EQ(effects, (std::set<int>{pb::PeNone, pb::PeAttack, pb::PeDrop, pb::PeBuffer, pb::PeFlySpell,
                                       pb::PeSpawnAttack}));
     EXPECT_EQ(parents, (std::set<int>{pb::Origin, pb::Target, pb::Owner, pb::TargetPosition}));
-    EXPECT_EQ(fields, (std::set<int>{pb::RfBlood, pb::RfAlpha, pb::RfSpeed, pb::RfState}));
+    // Every buffer acts on a field a buffer changes; one on "RfState" would do nothing when used.
+    EXPECT_EQ(fields, (std::set<int>{pb::RfBlood, pb::RfAlpha, pb::RfSpeed}));
 }
 
 TEST(ShippedContent, LastingEffectsEndTheWayTheyPlay) {

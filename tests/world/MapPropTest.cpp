@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/world/MatchTestSupport.h"
+#include "world/props/GameStartComp.h"
 #include "world/props/Gold.h"
 #include "world/props/MapPropComp.h"
 #include "world/props/PropMaterial.h"
@@ -147,6 +148,20 @@ TEST_F(MapPropTest, OnlyPropsAndMaterialsAreRegistered) {
     EXPECT_FALSE(map.AddProp(4, stone));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "not a prop or material, not registered: Stone"));
     EXPECT_EQ(map.GetProp(4), nullptr);
+}
+
+TEST_F(MapPropTest, TheMissionStartSwitchesTheMagicWallOnAndAHubWithoutOneIsFine) {
+    Map();
+    engine::GameObject& wall = engine::GameObject::Create("MagicWall");
+    wall.SetActive(false);
+    auto& start = engine::GameObject::Create("Hub").AddComponent<GameStartComp>();
+    start.maigcWall = &wall;
+    start.Init();
+    EXPECT_TRUE(wall.activeSelf());
+    auto& bare = engine::GameObject::Create("BareHub").AddComponent<GameStartComp>();
+    engine::LogCapture log;
+    bare.Init();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 }  // namespace

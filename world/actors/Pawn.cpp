@@ -14,7 +14,7 @@
 #include "frontend/sound/SoundManager.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/RoleWalkSoundComp.h"
-#include "world/effects/EffectPlay.h"
+#include "world/effects/ParticleEffect.h"
 #include "world/hud/RoleTop.h"
 #include "world/hud/SharderHelper.h"
 #include "world/scene/GameScene.h"
@@ -25,7 +25,8 @@ void Pawn::Init(GameScene& gs, protoPB::EPawnType type, float /*maxSpeed*/, cons
     pawnType = type;
     roleSize = engine::Vector3(10.0f, 16.0f, 10.0f);
     transform().SetPosition(initPos);
-    // Prop effects and the buffer holder join here when they are built.
+    propEffectComp = std::make_unique<PropEffectComponent>(&gs, *this);
+    bufferComp = std::make_unique<BufferComponent>(*this);
     operationComponent = &gameObject().AddComponent<OperationComponent>();
     operationComponent->Init(*this);
     if (auto tmpl = roleTopPrefab.Get()) {
@@ -52,7 +53,7 @@ void Pawn::Dead() {
                 const engine::Vector3 p = transform().position();
                 if (auto* effect = engine::Object::Instantiate(*tmpl, engine::Vector3(p.x, Height(), p.z),
                                                                tmpl->root().rotation)) {
-                    EffectPlay::PlayAndExpire(*effect);
+                    ParticleEffect::PlayOn(*effect, this, MainScene());
                 }
             }
         }
@@ -65,7 +66,7 @@ void Pawn::BeAttacked(std::int32_t val) {
     if (auto tmpl = beAttackedEffect.Get()) {
         if (auto* hit = engine::Object::Instantiate(*tmpl, engine::Vector3(p.x, roleSize.y * 0.5f, p.z),
                                                     tmpl->root().rotation)) {
-            EffectPlay::PlayAndExpire(*hit);
+            ParticleEffect::PlayOn(*hit, this, MainScene());
         }
     }
     passTime = 0;
@@ -101,7 +102,7 @@ void Pawn::Heal(std::int32_t val) {
         if (auto* effect = engine::Object::InstantiateAt(*tmpl, &transform(),
                                                          engine::Vector3(p.x, Height() * 0.5f, p.z))) {
             effect->transform().SetRotation(engine::Quaternion(1, 0, 0, 0));
-            EffectPlay::PlayAndExpire(*effect);
+            ParticleEffect::PlayOn(*effect, this, MainScene());
         }
     }
     if (SoundManager* sounds = SoundManager::Instance()) sounds->Play(ESound::Heal, p);
@@ -119,7 +120,7 @@ void Pawn::BeDelayAttackDone(protoPB::EPropType pType) {
     } else {
         BeAttacked(v);
     }
-    // The lasting effect's removal joins here with the prop-effect handler.
+    if (propEffectComp) propEffectComp->RemoveEffectAnime(pType);
 }
 
 void Pawn::Destroy() {

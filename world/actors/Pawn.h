@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/TemplateRef.h"
 #include "world/actors/Target.h"
+#include "world/effects/BufferComponent.h"
+#include "world/effects/PropEffectComponent.h"
 
 namespace engine {
 class Renderer;
@@ -47,6 +50,8 @@ class Pawn : public Target {
     GameScene* MainScene() const;
     std::int32_t PawnId() const { return TargetID; }
     OperationComponent* OpComp() const;
+    PropEffectComponent* PropEffectComp() const { return propEffectComp.get(); }
+    BufferComponent* BufferComp() const { return bufferComp.get(); }
     float Height() const;
     const engine::Vector3& GetRoleSize() const { return roleSize; }
     RoleTop* GetRoleTopComp() const;
@@ -56,6 +61,8 @@ class Pawn : public Target {
 
   protected:
     engine::Handle<OperationComponent> operationComponent;
+    std::unique_ptr<PropEffectComponent> propEffectComp;
+    std::unique_ptr<BufferComponent> bufferComp;
     engine::Vector3 roleSize{10.0f, 16.0f, 10.0f};
     engine::Handle<RoleTop> roleTop;
     engine::Handle<GameScene> gameScene;

@@ -10,7 +10,7 @@
 #include "engine/platform/Log.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
-#include "world/effects/EffectPlay.h"
+#include "world/effects/ParticleEffect.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ void MoveComponent::Flash(const engine::Vector3& pos) {
     if (auto tmpl = Global::Instance().GetPropEffectPrefab("Flash")) {
         if (auto* effect = engine::Object::Instantiate(*tmpl, &transform())) {
             effect->transform().SetLocalPosition(engine::Vector3(0.0f));
-            EffectPlay::PlayAndExpire(*effect);
+            ParticleEffect::PlayOn(*effect, role.Get());
         }
     }
     StartCoroutine(FlashTo(pos));

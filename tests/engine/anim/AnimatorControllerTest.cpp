@@ -29,6 +29,11 @@ TEST(AnimatorController, RejectsBrokenAssetsWithAReason) {
          "never wait"},
         {R"({"parameters": [{"name": "N", "type": "long"}], "states": [{"name": "A"}]})",
          "unknown type long"},
+        {R"({"states": [{"name": "A", "poses": {"path": "Lid"}}]})", "poses is not a list"},
+        {R"({"states": [{"name": "A", "poses": [{"position": [0, 1, 0]}]}]})", "missing text \"path\""},
+        {R"({"states": [{"name": "A", "poses": [{"path": "Lid", "rotation": [1, 2]}]}]})",
+         "state A, pose Lid: expected Euler"},
+        {R"({"states": [{"name": "A", "poses": [{"path": "Lid", "scale": [1, 1e39, 1]}]}]})", "not finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -36,6 +41,25 @@ TEST(AnimatorController, RejectsBrokenAssetsWithAReason) {
         EXPECT_EQ(AnimatorController::Parse(c.json, "x", &error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(AnimatorController, ReadsPosesWithOnlyThePartsGiven) {
+    std::string error;
+    auto c = AnimatorController::Parse(R"({"states": [{"name": "Open", "poses": [
+        {"path": "Top/Lid", "position": [0, 4, 0], "rotation": [-90, 0, 0]}, {"path": "Gem", "scale": [2, 2, 2]}]}],
+        "parameters": [{"name": "IsOpen", "type": "bool"}],
+        "transitions": [{"from": "Open", "to": "Open", "duration": 0.2, "interruptible": true,
+                         "conditions": [{"parameter": "IsOpen", "mode": "If"}]}]})",
+                                       "box", &error);
+    ASSERT_NE(c, nullptr) << error;
+    const auto& poses = c->states()[0].poses;
+    ASSERT_EQ(poses.size(), 2u);
+    EXPECT_EQ(poses[0].path, "Top/Lid");
+    EXPECT_TRUE(poses[0].hasPosition && poses[0].hasRotation && !poses[0].hasScale);
+    EXPECT_EQ(poses[0].position, engine::Vector3(0.0f, 4.0f, 0.0f));
+    EXPECT_FALSE(poses[1].hasPosition || poses[1].hasRotation);
+    EXPECT_EQ(poses[1].scale, engine::Vector3(2.0f));
+    EXPECT_TRUE(c->transitions()[0].interruptible);
 }
 
 TEST(AnimatorController, ReadsStatesTransitionsAndDefaults) {

@@ -366,4 +366,102 @@ TEST_F(AnimatorScene, AnAnimatorMadeMidFrameWaitsForItsObjectsStart) {
     EXPECT_EQ(events[1].rfind("op enter", 0), 0u) << events[1];
 }
 
+// ---- poses ----
+
+// A box whose lid ("Top/Lid") opens over 0.2 s; opening may be cut short
+// when interruptible.
+std::shared_ptr<engine::AnimatorController> BoxController(bool interruptible) {
+    std::string json = R"({"parameters": [{"name": "IsOpen", "type": "bool"}], "defaultState": "Closed",
+        "states": [{"name": "Closed", "poses": [{"path": "Top/Lid", "position": [0, 0, 0], "rotation": [0, 0, 0]}]},
+                   {"name": "Open", "poses": [{"path": "Top/Lid", "position": [0, 4, 0], "rotation": [-90, 0, 0],
+                                               "scale": [2, 2, 2]}]}],
+        "transitions": [{"from": "Closed", "to": "Open", "duration": 0.2, "interruptible": INTERRUPTIBLE,
+                         "conditions": [{"parameter": "IsOpen", "mode": "If"}]},
+                        {"from": "Open", "to": "Closed", "duration": 0.2,
+                         "conditions": [{"parameter": "IsOpen", "mode": "IfNot"}]}]})";
+    json.replace(json.find("INTERRUPTIBLE"), 13, interruptible ? "true" : "false");
+    std::string error;
+    auto c = engine::AnimatorController::Parse(json, "Box", &error);
+    EXPECT_NE(c, nullptr) << error;
+    return c;
+}
+
+struct Box {
+    Animator* animator = nullptr;
+    engine::Transform* lid = nullptr;
+};
+
+Box MakeBox(bool interruptible) {
+    auto& root = engine::GameObject::Create("Box");
+    auto& top = engine::GameObject::Create("Top");
+    auto& lid = engine::GameObject::Create("Lid");
+    top.transform().SetParent(&root.transform());
+    lid.transform().SetParent(&top.transform());
+    auto& a = root.AddComponent<Animator>();
+    a.SetController(BoxController(interruptible));
+    return {&a, &lid.transform()};
+}
+
+float LidTurn(const Box& b) {
+    return engine::Angle(engine::QuaternionIdentity, b.lid->localRotation());
+}
+
+TEST_F(AnimatorScene, HalfwayThroughATransitionAChildStandsHalfwayThenHoldsThePose) {
+    Box box = MakeBox(false);
+    box.lid->SetLocalPosition(engine::Vector3(0.0f, 1.0f, 0.0f));
+    harness.Step(0.05f);
+    EXPECT_EQ(box.lid->localPosition().y, 0.0f) << "the default state's pose at once";
+    box.animator->SetBool("IsOpen", true);
+    harness.Step(0.05f);  // the transition starts
+    EXPECT_EQ(box.lid->localPosition().y, 0.0f);
+    harness.StepFrames(2, 0.05f);
+    EXPECT_NEAR(box.lid->localPosition().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(LidTurn(box), 45.0f, 0.05f);
+    EXPECT_NEAR(box.lid->localScale().x, 1.5f, 1e-4f);
+    harness.StepFrames(2, 0.05f);
+    EXPECT_EQ(box.animator->GetCurrentAnimatorStateInfo().name, "Open");
+    EXPECT_NEAR(box.lid->localPosition().y, 4.0f, 1e-4f);
+    box.lid->SetLocalPosition(engine::Vector3(0.0f, 9.0f, 0.0f));
+    harness.Step(0.05f);
+    EXPECT_NEAR(box.lid->localPosition().y, 4.0f, 1e-4f) << "held while the state lasts";
+    EXPECT_NEAR(box.lid->localScale().z, 2.0f, 1e-4f);
+}
+
+TEST_F(AnimatorScene, AnInterruptedTransitionStartsFromWhereTheChildStands) {
+    struct Case {
+        bool interruptible;
+        float afterCloseAsked, tenthLater, fifthLater;
+    };
+    // Interrupted: back from 3 (0.15 of 0.2 s open); not: opens fully to 4 first.
+    for (const Case c : {Case{true, 3.0f, 1.5f, 0.0f}, Case{false, 3.0f, 3.0f, 1.0f}}) {
+        SCOPED_TRACE(c.interruptible ? "interruptible" : "not interruptible");
+        Box box = MakeBox(c.interruptible);
+        harness.Step(0.05f);
+        box.animator->SetBool("IsOpen", true);
+        harness.StepFrames(3, 0.05f);
+        ASSERT_NEAR(box.lid->localPosition().y, 2.0f, 1e-4f);
+        box.animator->SetBool("IsOpen", false);
+        harness.Step(0.05f);
+        EXPECT_NEAR(box.lid->localPosition().y, c.afterCloseAsked, 1e-4f) << "no jump";
+        harness.StepFrames(2, 0.05f);
+        EXPECT_NEAR(box.lid->localPosition().y, c.tenthLater, 1e-4f);
+        harness.StepFrames(2, 0.05f);
+        EXPECT_NEAR(box.lid->localPosition().y, c.fifthLater, 1e-4f);
+        engine::Object::DestroyImmediate(box.animator->gameObject());
+    }
+}
+
+TEST_F(AnimatorScene, APoseForAMissingChildIsLoggedOnceAndSkipped) {
+    engine::LogCapture log;
+    auto& root = engine::GameObject::Create("Trap");
+    auto& a = root.AddComponent<Animator>();
+    a.SetController(BoxController(false));
+    harness.Step(0.05f);
+    a.Play("Open");
+    a.Play("Closed");
+    harness.Step(0.05f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Animator on Trap has no child Top/Lid to pose"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
+
 }  // namespace

@@ -184,6 +184,53 @@ TEST_F(Scheduling, AFailingTimerDoesNotStopOthers) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "timer broke"));
 }
 
+TEST_F(Scheduling, DueTimersRunEarliestFirstAndSameTimeInOrderOfCreation) {
+    auto& host = MakeHost();
+    std::vector<std::string> order;
+    host.InvokeRepeating("tick", 0.1f, 0.1f, [&] { order.push_back("tick"); });
+    host.Invoke("late", 0.25f, [&] { order.push_back("late"); });
+    host.Invoke("a", 0.2f, [&] { order.push_back("a"); });
+    host.Invoke("b", 0.2f, [&] { order.push_back("b"); });
+    host.Invoke("zero", 0.0f, [&] { order.push_back("zero"); });
+    h.Step(0.3f);  // one long frame: the repeating call catches up between the others
+    EXPECT_THAT(order, ElementsAre("zero", "tick", "tick", "a", "b", "late", "tick"));
+}
+
+TEST_F(Scheduling, ATimerCancelledByAnEarlierOneInTheSameFrameDoesNotRun) {
+    auto& host = MakeHost();
+    auto& other = MakeHost();
+    std::vector<std::string> order;
+    host.Invoke("first", 0.1f, [&] {
+        order.push_back("first");
+        other.CancelInvoke("second");
+        // A timer made in its place takes the freed slot and waits for the next frame.
+        other.Invoke("second", 0.0f, [&] { order.push_back("new second"); });
+    });
+    other.Invoke("second", 0.1f, [&] { order.push_back("second"); });
+    other.InvokeRepeating("third", 0.1f, 0.1f, [&] { order.push_back("third"); });
+    h.Step(0.1f);
+    EXPECT_THAT(order, ElementsAre("first", "third"));
+    h.Step(0.1f);
+    EXPECT_THAT(order, ElementsAre("first", "third", "new second", "third"));
+}
+
+TEST_F(Scheduling, ManyCancelledTimersLeaveTheLiveOnesRunning) {
+    auto& host = MakeHost();
+    int kept = 0;
+    int cancelled = 0;
+    for (int i = 0; i < 500; ++i) {
+        host.Invoke("gone", 5.0f + static_cast<float>(i), [&] { ++cancelled; });
+        host.InvokeRepeating(i % 2 == 0 ? "kept" : "gone", 0.1f, 0.1f, [&] { ++kept; });
+    }
+    h.Step(0.1f);
+    host.CancelInvoke("gone");
+    EXPECT_TRUE(host.IsInvoking("kept"));
+    h.StepSeconds(1.0f, 0.5f);
+    EXPECT_EQ(kept, 500 + 250 * 10);
+    h.StepSeconds(600.0f, 10.0f);
+    EXPECT_EQ(cancelled, 0);
+}
+
 // ---- routines ----
 
 struct Runner : coretest::Probe {
