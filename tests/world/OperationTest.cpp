@@ -304,3 +304,20 @@ TEST_F(OperationTest, TheBagSaturatesAndIgnoresCountsBelowOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OperationTest, AUsedHerbHealsItsUserAndLeavesTheBag) {
+    Role& me = EnterWith({RoleRecord(1, "ann", 0, 0, 40)});
+    protoPB::SkillEffect use;
+    use.set_proptype(protoPB::ZhiXueCao);
+    use.set_error(protoPB::SE_NoneErr);
+    use.add_targetid(1);
+    Operation(Echo(protoPB::UseProp, 1, use));
+    EXPECT_EQ(me.AnimeState()->CurState(), ERoleAnimeState::UseProp);
+    EXPECT_EQ(me.BagComp()->Find(protoPB::ZhiXueCao)->Count, 1);
+    EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), 1);
+    EXPECT_GT(me.GetRoleTopComp()->CurrentBlood(), 40);
+}
+
+}  // namespace
