@@ -213,11 +213,10 @@ void GameEventComponent::DelayTargetCheckDone(const protoPB::GameEventPackage& p
     GameScene& gs = *gameScene;
     const protoPB::SkillEffect& effect = done.skeffect();
     const auto record = Global::Instance().PropCfg.GetPropItem(effect.proptype());
-    if (!record || gs.GetPawn(done.roleid()) == nullptr || effect.error() != protoPB::SE_NoneErr) return;
-    for (const int id : effect.targetid()) {
-        if (Pawn* target = gs.GetPawn(id))
-            PropEffectComponent::BloodValueEffect(*target, record->effectparamvalue());
-    }
+    Pawn* user = gs.GetPawn(done.roleid());
+    if (!record || user == nullptr || effect.error() != protoPB::SE_NoneErr) return;
+    // Blood and the lasting effect that the attack's end takes off again.
+    if (PropEffectComponent* effects = user->PropEffectComp()) effects->DelayCheckTargetDone(effect);
     if (record->iscollider() && effect.targetid_size() > 0)
         Skipped("ground spell " + std::to_string(effect.skillid()) + " not found");
 }
