@@ -217,7 +217,8 @@ void BM_MatchFrame500MapPropsAnd20Effects(benchmark::State& state) {
     h.LoadScene("CaveScene");
     h.Step(kFrame);
     GameScene* hub = engine::GameObject::FindObjectOfType<GameScene>();
-    const protoPB::EPropType kinds[] = {protoPB::Gold, protoPB::ExpBall, protoPB::ZhiXueCao, protoPB::JinChuangYao};
+    const protoPB::EPropType kinds[] = {protoPB::Gold, protoPB::ExpBall, protoPB::ZhiXueCao,
+                                        protoPB::JinChuangYao};
     for (int i = 0; i < kProps; ++i) {
         protoPB::MapProp p;
         p.set_propid(1000 + i);
