@@ -14,6 +14,7 @@
 #include "net/Client.h"
 #include "world/actors/Role.h"
 #include "world/actors/Target.h"
+#include "world/effects/ParticleEffect.h"
 #include "world/props/MapPropComp.h"
 #include "world/props/Prop.h"
 #include "world/scene/GameScene.h"
@@ -199,6 +200,48 @@ void BM_MatchFrameHud500PickableProps(benchmark::State& state) {
     engine::Log::SetConsole(true);
 }
 BENCHMARK(BM_MatchFrameHud500PickableProps)->Unit(benchmark::kMicrosecond);
+
+// One logic frame with the map dressed: 500 props from the registry (gold
+// turning, the others bobbing once they have fallen) and 20 effects playing.
+void BM_MatchFrame500MapPropsAnd20Effects(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    SessionFrontend::InstallWithModules(h.engine());
+    Global::Instance().InitGlobalData();
+    engine::Time::SetFixedDeltaTime(kFrame);
+    auto& clientObj = engine::GameObject::Create("Client");
+    Client& client = clientObj.AddComponent<Client>();
+    client.discoverOnStart = false;
+    client.SetRoleID(1);
+    h.Step(kFrame);
+    h.LoadScene("CaveScene");
+    h.Step(kFrame);
+    GameScene* hub = engine::GameObject::FindObjectOfType<GameScene>();
+    const protoPB::EPropType kinds[] = {protoPB::Gold, protoPB::ExpBall, protoPB::ZhiXueCao,
+                                        protoPB::JinChuangYao};
+    for (int i = 0; i < kProps; ++i) {
+        protoPB::MapProp p;
+        p.set_propid(1000 + i);
+        p.mutable_prop()->set_proptype(kinds[i % 4]);
+        p.mutable_prop()->set_count(1);
+        p.mutable_position()->set_x(-180.0f + 16.0f * static_cast<float>(i % 23));
+        p.mutable_position()->set_y(-180.0f + 16.0f * static_cast<float>(i / 23));
+        hub->PropMap()->SpawnProp(p);
+    }
+    const char* looping[] = {"ThunderCloud", "Dizzy", "FireBall"};
+    for (int i = 0; i < 20; ++i) {
+        const auto tmpl = Global::Instance().GetPropEffectPrefab(looping[i % 3]);
+        const engine::Vector3 at(-100.0f + 10.0f * static_cast<float>(i), 8.0f, 0.0f);
+        if (engine::GameObject* e = engine::Object::Instantiate(tmpl, at, engine::Quaternion(1, 0, 0, 0)))
+            ParticleEffect::PlayOn(*e, nullptr, hub);
+    }
+    h.StepSeconds(3.0f, kFrame);  // every fall over, every bob and turn running
+    for (auto _ : state) h.Step(kFrame);
+    state.counters["props"] = benchmark::Counter(static_cast<double>(hub->PropMap()->Count()));
+    state.SetItemsProcessed(state.iterations());
+    engine::Log::SetConsole(true);
+}
+BENCHMARK(BM_MatchFrame500MapPropsAnd20Effects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 #include <limits>
 
 #include "engine/platform/LogCapture.h"
-#include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MissionBox.h"
 #include "tests/world/OperationTestSupport.h"
 #include "world/actors/RoleActiveState.h"
@@ -134,11 +133,12 @@ TEST_F(GameEventTest, StartMissionStartsTheClockWithOrWithoutItsText) {
         GameMainUI* ui = hub_->MainSceneUI();
         ASSERT_NE(ui, nullptr);
         if (!ui->GameTimer) ui->GameTimer = &ui->gameObject().AddComponent<TimeController>();
-        MissionBox* box = nullptr;
-        if (withBox) {
-            engine::GameObject& go = engine::GameObject::Create("MissionBox");
-            go.AddComponent<engine::RectTransform>();
-            box = &go.AddComponent<MissionBox>();
+        // Without the HUD's mission panel the text cannot be shown.
+        MissionBox* box = engine::GameObject::FindObjectOfType<MissionBox>();
+        ASSERT_NE(box, nullptr);
+        if (!withBox) {
+            engine::Object::DestroyImmediate(box->gameObject());
+            box = nullptr;
         }
         engine::LogCapture log;
         protoPB::GEStartMission start;
@@ -238,6 +238,26 @@ TEST_F(GameEventTest, EventsOfUnbuiltObjectsAndBadBodiesAreLoggedAndSkipped) {
     Event(protoPB::Evt_FlySpellExplosion, boom);
     EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Info, "flying spell 4 not found"));
     Step(10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameEventTest, ABufferEndsForPlayersFromIdZeroAndNeverForIdsBelow) {
+    for (const std::int32_t id : {-1, 1}) {
+        SCOPED_TRACE(id);
+        client_ = nullptr;
+        Role& me = EnterWith({RoleRecord(1, "ann", 0, 0)});
+        ASSERT_NE(me.BufferComp(), nullptr);
+        me.BufferComp()->SetBuffer(protoPB::Shoes);
+        ASSERT_EQ(me.BufferComp()->ActiveProp(), protoPB::Shoes);
+        protoPB::GEBufferStateDone done;
+        done.set_roleid(id);
+        done.set_proptyep(protoPB::Shoes);
+        Event(protoPB::Evt_ChangeBufferState, done);
+        EXPECT_EQ(me.BufferComp()->ActiveProp(), id < 0 ? protoPB::Shoes : protoPB::PropNone);
+    }
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST_F(OperationTest, PickUpEchoes) {
         SCOPED_TRACE(c.what);
         client_ = nullptr;
         Role& me = EnterWith({RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 40, 0)});
-        const std::int32_t onMap = c.id == 77 ? 5 : c.id;
+        // An absent id must not read as 0, the id of the prop on the map then.
+        const std::int32_t onMap = !c.sendId ? 0 : c.id == 77 ? 5 : c.id;
         MapProp(onMap, c.prop, c.count);
         protoPB::OperatePackage echo = PickUpEcho(c.picker, c.id);
         if (!c.sendId) echo.set_data(protoPB::OpTarget().SerializeAsString());
@@ -300,6 +301,23 @@ TEST_F(OperationTest, TheBagSaturatesAndIgnoresCountsBelowOne) {
     EXPECT_EQ(bag.Find(protoPB::ZhiXueCao)->Count, std::numeric_limits<std::int32_t>::max());
     bag.Add(protoPB::Sword, -1);
     EXPECT_EQ(bag.Find(protoPB::Sword), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OperationTest, AUsedHerbHealsItsUserAndLeavesTheBag) {
+    Role& me = EnterWith({RoleRecord(1, "ann", 0, 0, 40)});
+    protoPB::SkillEffect use;
+    use.set_proptype(protoPB::ZhiXueCao);
+    use.set_error(protoPB::SE_NoneErr);
+    use.add_targetid(1);
+    Operation(Echo(protoPB::UseProp, 1, use));
+    EXPECT_EQ(me.AnimeState()->CurState(), ERoleAnimeState::UseProp);
+    EXPECT_EQ(me.BagComp()->Find(protoPB::ZhiXueCao)->Count, 1);
+    EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), 1);
+    EXPECT_GT(me.GetRoleTopComp()->CurrentBlood(), 40);
 }
 
 }  // namespace

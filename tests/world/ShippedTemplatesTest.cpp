@@ -6,7 +6,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/world/MatchTestSupport.h"
+#include "world/decor/SplineDecorator.h"
 #include "world/effects/ParticleEffect.h"
+#include "world/props/GameStartComp.h"
+#include "world/props/PointTarget.h"
 #include "world/props/Prop.h"
 #include "world/props/PropMaterial.h"
 
@@ -86,6 +89,42 @@ TEST_F(ShippedTemplatesTest, EveryNamedEffectPlaysAndTheOneShotsEnd) {
         }
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedScenesTest : public MatchTest {};
+
+// Each match scene marks its prop points, holds the magic wall off until the
+// mission starts and dresses its map along its splines.
+TEST_F(ShippedScenesTest, EveryMatchSceneHasPointsTheWallAndDecorations) {
+    for (const char* scene : {"GameScene", "CaveScene", "FoyerScene"}) {
+        SCOPED_TRACE(scene);
+        engine::LogCapture log;
+        GameScene& hub = EnterMatch(scene);
+        int propPoints = 0;
+        for (const PointTarget* p : engine::GameObject::FindObjectsOfType<PointTarget>()) {
+            EXPECT_GT(p->GetID(), 0);
+            propPoints += p->type == protoPB::PropPoint ? 1 : 0;
+        }
+        EXPECT_GE(propPoints, 6);
+        auto* start = hub.GetComponent<GameStartComp>();
+        ASSERT_NE(start, nullptr);
+        engine::GameObject* wall = start->maigcWall.Get();
+        ASSERT_NE(wall, nullptr);
+        EXPECT_FALSE(wall->activeSelf());
+        start->Init();
+        EXPECT_TRUE(wall->activeSelf());
+        const auto decorators = engine::GameObject::FindObjectsOfType<SplineDecorator>();
+        EXPECT_EQ(decorators.size(), 2u);
+        for (const SplineDecorator* d : decorators) {
+            EXPECT_EQ(d->transform().childCount(), d->frequency * static_cast<int>(d->items.size()))
+                << d->gameObject().name();
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "world/actors/ERoleAnimeState.h"
 #include "world/actors/OpRangeComp.h"
 #include "world/actors/Role.h"
+#include "world/effects/PropEffectComponent.h"
 #include "world/hud/RoleTop.h"
 #include "world/movement/MoveComponent.h"
 #include "world/props/BagComponent.h"
@@ -230,10 +231,9 @@ void OperationComponent::UsePropRes(const protoPB::OperatePackage& opData) {
     }
     const GameScene* gs = gameScene.Get();
     Pawn* user = gs ? gs->GetPawn(opData.oprole()) : nullptr;
-    if (user == nullptr) return;
-    // The prop-effect handler joins here; until then the effect has no one to apply it.
-    engine::Log::Info("prop effect skipped: no effect handler for " +
-                      protoPB::EPropType_Name(effect.proptype()));
+    Pawn* actor = pawn.Get();
+    if (PropEffectComponent* effects = actor ? actor->PropEffectComp() : nullptr)
+        effects->PropSkillEffect(effect, user);
 }
 
 void OperationComponent::OnTriggerRes(const std::string& data) {

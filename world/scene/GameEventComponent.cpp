@@ -10,6 +10,8 @@
 #include "frontend/boxes/MsgBoxManager.h"
 #include "net/Client.h"
 #include "world/actors/Role.h"
+#include "world/effects/BufferComponent.h"
+#include "world/effects/PropEffectComponent.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/RoleTop.h"
 #include "world/movement/MoveComponent.h"
@@ -152,8 +154,8 @@ void GameEventComponent::RoleDeadEvent(const protoPB::GameEventPackage& pkg) {
 void GameEventComponent::ChangeBuffer(const protoPB::GameEventPackage& pkg) {
     protoPB::GEBufferStateDone done;
     if (!ParseEvent(done, pkg) || done.roleid() < 0) return;
-    if (gameScene->GetRole(done.roleid()) == nullptr) return;
-    Skipped("buffer end skipped: no buffer holder for role " + std::to_string(done.roleid()));
+    Role* role = gameScene->GetRole(done.roleid());
+    if (BufferComponent* buffer = role ? role->BufferComp() : nullptr) buffer->BufferDone(done.proptyep());
 }
 
 void GameEventComponent::RoleRelive(const protoPB::GameEventPackage& pkg) {
@@ -211,11 +213,10 @@ void GameEventComponent::DelayTargetCheckDone(const protoPB::GameEventPackage& p
     GameScene& gs = *gameScene;
     const protoPB::SkillEffect& effect = done.skeffect();
     const auto record = Global::Instance().PropCfg.GetPropItem(effect.proptype());
-    if (!record || gs.GetPawn(done.roleid()) == nullptr || effect.error() != protoPB::SE_NoneErr) return;
-    for (const int id : effect.targetid()) {
-        if (gs.GetPawn(id) != nullptr)
-            Skipped("blood effect skipped: no prop-effect handler for " + std::to_string(id));
-    }
+    Pawn* user = gs.GetPawn(done.roleid());
+    if (!record || user == nullptr || effect.error() != protoPB::SE_NoneErr) return;
+    // Blood and the lasting effect that the attack's end takes off again.
+    if (PropEffectComponent* effects = user->PropEffectComp()) effects->DelayCheckTargetDone(effect);
     if (record->iscollider() && effect.targetid_size() > 0)
         Skipped("ground spell " + std::to_string(effect.skillid()) + " not found");
 }

@@ -7,6 +7,7 @@
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
 #include "world/camera/CameraFollower.h"
+#include "world/decor/SplineDecorator.h"
 #include "world/effects/ParticleEffect.h"
 #include "world/hud/HudTypes.h"
 #include "world/hud/RoleTop.h"
@@ -26,6 +27,7 @@ void MatchWorld::RegisterTypes() {
     HandPropSword::RegisterType();
     Prop::RegisterTypes();
     ParticleEffect::RegisterTypes();
+    SplineDecorator::RegisterTypes();
     GameStartComp::RegisterType();
     RoleTop::RegisterType();
     HudTypes::Register();
