@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/LogCapture.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -513,6 +514,31 @@ TEST_F(LobbyTest, ASecondVisitInOneRunListsTheRoomsAndTakesTheirUpdatesAgain) {
     EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Error, "lobby handlers not registered"));
     CmdNotify& notify = *Client::GetInstance()->cmdNotify;
     EXPECT_TRUE(notify.HasCallBack(protoPB::IntoRoomByID));
+}
+
+TEST_F(LobbyTest, TheHintStaysInTheLeftMenuClearOfTheRightPanelsAtAnySize) {
+    ReachLobby();
+    auto rectOf = [&](const char* path) {
+        auto* rt = run_->ui.Find<engine::RectTransform>(path);
+        return rt != nullptr ? rt->worldRect() : engine::Rect{};
+    };
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{760, 420}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetResolution(w, h);
+        run_->harness.Step();
+        const engine::Rect hint = rectOf("LobbyUI/LeftMenu/Hint");
+        const engine::Rect menu = rectOf("LobbyUI/LeftMenu");
+        const engine::Rect right = rectOf("LobbyUI/Right");
+        ASSERT_GT(hint.width, 0.0f);
+        EXPECT_GE(hint.x, menu.x);
+        EXPECT_LE(hint.xMax(), menu.xMax());
+        EXPECT_GE(hint.y, menu.y);
+        EXPECT_LE(hint.yMax(), menu.yMax());
+        EXPECT_LE(hint.xMax(), right.x);
+        // Below the menu's last button.
+        EXPECT_LE(hint.yMax(), rectOf("LobbyUI/LeftMenu/BtnMall").y);
+    }
+    engine::Screen::Reset();
 }
 
 }  // namespace

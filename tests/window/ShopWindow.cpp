@@ -204,7 +204,13 @@ class ShopDriver final : public engine::Component {
                     Next([make] { Click(CentreOf(*make->productContent->transform().GetChild(0))); });
                 }
                 break;
-            case 10:
+            case 10:  // a part of what the bag allows, so more can be made after it
+                if (framesInStep_ == 5) {
+                    auto* make = engine::GameObject::FindObjectOfType<PropMakePanel>();
+                    const engine::Rect r =
+                        make->countSlider->GetComponent<engine::RectTransform>()->worldRect();
+                    Click({r.x + r.width * 0.4f, r.y + r.height / 2});
+                }
                 if (framesInStep_ == 15) {
                     auto* make = engine::GameObject::FindObjectOfType<PropMakePanel>();
                     crafted_ = make->countSlider->wholeValue();
@@ -230,6 +236,10 @@ class ShopDriver final : public engine::Component {
                         const auto* storedPaper = stored.Materials.Find(protoPB::YellowPaper);
                         Check((storedPaper != nullptr ? storedPaper->count() : 0) == left,
                               "the stand-in crafted as well");
+                        auto* make = engine::GameObject::FindObjectOfType<PropMakePanel>();
+                        Check(make->materialContent->transform().childCount() > 0 &&
+                                  make->countSlider->wholeValue() > 0,
+                              "the recipe stays chosen with its needs and what is left to make");
                     });
                 break;
             case 12:  // the developer's panel over the shop scene
