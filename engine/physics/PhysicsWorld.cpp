@@ -297,7 +297,6 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
             }
             const OrientedBox& shape = turned_[static_cast<std::size_t>(entries_[k].turned)];
             if (boxes_[k].Contains(center) && shape.Contains(center)) return AabbTree::kInfinity;
-            if (filtered()) return AabbTree::kInfinity;
             t = shape.SweepEntry(center, half, dir, &normal);
             if (t == AabbTree::kInfinity) return AabbTree::kInfinity;
             if (t <= 0.0f) {
@@ -308,6 +307,8 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
             } else if (t > maxDistance) {
                 return AabbTree::kInfinity;
             }
+            // The collider and its object lie elsewhere in memory: read them last.
+            if (t > best || filtered()) return AabbTree::kInfinity;
         }
         if (t < bestT ||
             (t == bestT && bestEntry < entries_.size() && entries_[k].id < entries_[bestEntry].id)) {
