@@ -10,6 +10,42 @@
 
 namespace engine {
 
+// A box moving along a ray, for tests that need only be conservative (a
+// tree's nodes, the box around a turned collider): an axis the ray runs
+// along takes a huge finite factor in place of an infinite one, so there is
+// no NaN and no branch, and a box beside the ray at most looks very far
+// away; it is never missed where the mover meets it. Boxes grow by the
+// mover's half extents: the origin moves instead, once per side.
+class SweptRay {
+  public:
+    SweptRay(const Vector3& origin, const Vector3& direction, const Vector3& halfExtents)
+        : fromLo_(origin + halfExtents), fromHi_(origin - halfExtents) {
+        for (int a = 0; a < 3; ++a) {
+            const float i = 1.0f / direction[a];
+            inv_[a] = std::abs(i) < kAlong ? i : std::copysign(kAlong, direction[a]);
+        }
+    }
+
+    // Distance at which the mover meets the box [lo, hi] (0 when it starts
+    // inside), or infinity.
+    float Entry(const Vector3& lo, const Vector3& hi) const {
+        const Vector3 t1 = (lo - fromLo_) * inv_;
+        const Vector3 t2 = (hi - fromHi_) * inv_;
+        const Vector3 near = glm::min(t1, t2);
+        const Vector3 far = glm::max(t1, t2);
+        const float enter = std::max(std::max(near.x, near.y), near.z);
+        const float exit = std::min(std::min(far.x, far.y), far.z);
+        const bool miss = (exit < enter) | (exit < 0.0f);
+        return miss ? std::numeric_limits<float>::infinity() : std::max(0.0f, enter);
+    }
+
+  private:
+    static constexpr float kAlong = 1e30f;
+    Vector3 fromLo_;
+    Vector3 fromHi_;
+    Vector3 inv_{0.0f};
+};
+
 // A bounding-volume tree over a list of boxes, rebuilt from scratch; it keeps
 // trigger pairs and casts well below all-pairs work.
 class AabbTree {
@@ -125,29 +161,8 @@ float AabbTree::Cast(const Vector3& origin, const Vector3& direction, const Vect
                      float maxDistance, Fn&& fn) const {
     float best = maxDistance;
     if (nodes_.empty()) return kInfinity;
-    // Node tests need only be conservative (items are tested exactly), so an
-    // axis the ray runs along takes a huge finite factor instead of an
-    // infinite one: no NaN, no branch, and a node beside the ray at most
-    // looks very far away. Node boxes grow by halfExtents: the origin moves
-    // instead, once per side.
-    constexpr float kAlong = 1e30f;
-    Vector3 inv(0.0f);
-    for (int a = 0; a < 3; ++a) {
-        const float i = 1.0f / direction[a];
-        inv[a] = std::abs(i) < kAlong ? i : std::copysign(kAlong, direction[a]);
-    }
-    const Vector3 fromLo = origin + halfExtents;
-    const Vector3 fromHi = origin - halfExtents;
-    const auto entry = [&](const Node& c) {
-        const Vector3 t1 = (c.lo - fromLo) * inv;
-        const Vector3 t2 = (c.hi - fromHi) * inv;
-        const Vector3 near = glm::min(t1, t2);
-        const Vector3 far = glm::max(t1, t2);
-        const float enter = std::max(std::max(near.x, near.y), near.z);
-        const float exit = std::min(std::min(far.x, far.y), far.z);
-        const bool miss = (exit < enter) | (exit < 0.0f);
-        return miss ? kInfinity : std::max(0.0f, enter);
-    };
+    const SweptRay ray(origin, direction, halfExtents);
+    const auto entry = [&](const Node& c) { return ray.Entry(c.lo, c.hi); };
     struct Entry {
         std::int32_t node;
         float t;
