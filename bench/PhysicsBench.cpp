@@ -95,6 +95,7 @@ void Casts(benchmark::State& state, bool turned) {
     }
     const std::uint32_t mask = engine::LayerMask::GetMask("Static");
     int hits = 0;
+    arena.world.ResetBroadPhaseTests();
     for (auto _ : state) {
         hits = 0;
         for (const Cast& c : casts) {
@@ -107,6 +108,9 @@ void Casts(benchmark::State& state, bool turned) {
         }
     }
     state.counters["hits"] = hits;
+    // Boxes and nodes tested per cast: the work the tree leaves.
+    state.counters["tests"] = static_cast<double>(arena.world.broadPhaseTests()) /
+                              (static_cast<double>(state.iterations()) * static_cast<double>(casts.size()));
 }
 
 void BM_1000BoxCastsAgainst2000Boxes(benchmark::State& state) {

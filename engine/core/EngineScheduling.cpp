@@ -52,6 +52,7 @@ void Engine::CallTimer(std::uint32_t slot) {
     const std::uint64_t seq = timers_[slot].seq;
     std::function<void()> fn = std::move(timers_[slot].fn);
     CallGuarded([&] { fn(); });
+    if (slot >= timers_.size()) return;  // the timers were cleared meanwhile
     Timer& t = timers_[slot];
     if (t.owner != nullptr && t.seq == seq) t.fn = std::move(fn);
 }
@@ -67,6 +68,7 @@ void Engine::FreeTimer(std::uint32_t slot) {
 }
 
 bool Engine::TimerKeyLive(const TimerQueue::Key& k) const {
+    if (k.slot >= timers_.size()) return false;
     const Timer& t = timers_[k.slot];
     return t.owner != nullptr && t.seq == k.seq;
 }

@@ -3,19 +3,30 @@
 #include <algorithm>
 
 namespace engine {
+namespace {
+constexpr std::size_t kSpares = 64;
+}  // namespace
+
+TimerQueue::Batches::iterator TimerQueue::OpenBatch(double due) {
+    // A repeating timer usually goes back in after every other one.
+    const bool last = !batches_.empty() && std::prev(batches_.end())->first < due;
+    const auto at = last ? batches_.end() : batches_.lower_bound(due);
+    if (at != batches_.end() && at->first == due) return at;
+    Batch fresh;
+    if (!spare_.empty()) {
+        fresh = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    if (spareNodes_.empty()) return batches_.emplace_hint(at, due, std::move(fresh));
+    Batches::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = due;
+    node.mapped() = std::move(fresh);
+    return batches_.insert(at, std::move(node));
+}
 
 void TimerQueue::Push(const Key& key) {
-    if (last_ == batches_.end() || last_->first != key.due) {
-        last_ = batches_.find(key.due);
-        if (last_ == batches_.end()) {
-            Batch fresh;
-            if (!spare_.empty()) {
-                fresh = std::move(spare_.back());
-                spare_.pop_back();
-            }
-            last_ = batches_.emplace(key.due, std::move(fresh)).first;
-        }
-    }
+    if (last_ == batches_.end() || last_->first != key.due) last_ = OpenBatch(key.due);
     Batch& b = last_->second;
     if (b.empty() || b.back().seq < key.seq) {
         b.push_back(key);
@@ -30,15 +41,16 @@ void TimerQueue::Push(const Key& key) {
 TimerQueue::Batch TimerQueue::TakeFirst() {
     auto first = batches_.begin();
     if (first == last_) last_ = batches_.end();
-    Batch b = std::move(first->second);
-    batches_.erase(first);
+    Batches::node_type node = batches_.extract(first);
+    Batch b = std::move(node.mapped());
     size_ -= b.size();
+    if (spareNodes_.size() < kSpares) spareNodes_.push_back(std::move(node));
     return b;
 }
 
 void TimerQueue::Recycle(Batch batch) {
     batch.clear();
-    if (spare_.size() < 8) spare_.push_back(std::move(batch));
+    if (spare_.size() < kSpares) spare_.push_back(std::move(batch));
 }
 
 void TimerQueue::RemoveIf(const std::function<bool(const Key&)>& stale) {

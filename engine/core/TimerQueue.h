@@ -36,9 +36,15 @@ class TimerQueue {
     void Clear();
 
   private:
-    std::map<double, Batch> batches_;
-    std::map<double, Batch>::iterator last_ = batches_.end();
+    using Batches = std::map<double, Batch>;
+    Batches::iterator OpenBatch(double due);
+
+    Batches batches_;
+    Batches::iterator last_ = batches_.end();
+    // Emptied batches and map nodes, kept: timers that never share a due
+    // time open and close a batch for every call.
     std::vector<Batch> spare_;
+    std::vector<Batches::node_type> spareNodes_;
     std::size_t size_ = 0;
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr std::int32_t kLeafSize = 4;
+constexpr std::int32_t kLeafSize = 2;
 
 }  // namespace
 

@@ -10,6 +10,42 @@
 
 namespace engine {
 
+// A box moving along a ray, for tests that need only be conservative (a
+// tree's nodes, the box around a turned collider): an axis the ray runs
+// along takes a huge finite factor in place of an infinite one, so there is
+// no NaN and no branch, and a box beside the ray at most looks very far
+// away; it is never missed where the mover meets it. Boxes grow by the
+// mover's half extents: the origin moves instead, once per side.
+class SweptRay {
+  public:
+    SweptRay(const Vector3& origin, const Vector3& direction, const Vector3& halfExtents)
+        : fromLo_(origin + halfExtents), fromHi_(origin - halfExtents) {
+        for (int a = 0; a < 3; ++a) {
+            const float i = 1.0f / direction[a];
+            inv_[a] = std::abs(i) < kAlong ? i : std::copysign(kAlong, direction[a]);
+        }
+    }
+
+    // Distance at which the mover meets the box [lo, hi] (0 when it starts
+    // inside), or infinity.
+    float Entry(const Vector3& lo, const Vector3& hi) const {
+        const Vector3 t1 = (lo - fromLo_) * inv_;
+        const Vector3 t2 = (hi - fromHi_) * inv_;
+        const Vector3 near = glm::min(t1, t2);
+        const Vector3 far = glm::max(t1, t2);
+        const float enter = std::max(std::max(near.x, near.y), near.z);
+        const float exit = std::min(std::min(far.x, far.y), far.z);
+        const bool miss = (exit < enter) | (exit < 0.0f);
+        return miss ? std::numeric_limits<float>::infinity() : std::max(0.0f, enter);
+    }
+
+  private:
+    static constexpr float kAlong = 1e30f;
+    Vector3 fromLo_;
+    Vector3 fromHi_;
+    Vector3 inv_{0.0f};
+};
+
 // A bounding-volume tree over a list of boxes, rebuilt from scratch; it keeps
 // trigger pairs and casts well below all-pairs work.
 class AabbTree {
@@ -38,25 +74,29 @@ class AabbTree {
                Fn&& fn) const;
 
     // Ray entry distance into box (negative when origin is inside), or
-    // kInfinity when the ray misses it.
-    static float RayEntry(const Vector3& origin, const Vector3& invDirection, const Vector3& lo,
-                          const Vector3& hi) {
+    // kInfinity when the ray misses it. Inlined: casts call it for every
+    // node and box they look at.
+    [[gnu::always_inline]] static float RayEntry(const Vector3& origin, const Vector3& invDirection,
+                                                 const Vector3& lo, const Vector3& hi) {
+        // Few branches: whether a node is hit is as good as random, and a
+        // mispredicted branch costs more than the arithmetic.
         float enter = -kInfinity;
         float exit = kInfinity;
+        bool outside = false;
         for (int a = 0; a < 3; ++a) {
-            if (std::isinf(invDirection[a])) {
-                // Parallel to this slab: inside it or never.
-                if (origin[a] < lo[a] || origin[a] > hi[a]) return kInfinity;
+            const float inv = invDirection[a];
+            if (std::isinf(inv)) {
+                // Parallel to this slab: inside it or never (the same for every box of a cast).
+                outside |= (origin[a] < lo[a]) | (origin[a] > hi[a]);
                 continue;
             }
-            float t1 = (lo[a] - origin[a]) * invDirection[a];
-            float t2 = (hi[a] - origin[a]) * invDirection[a];
-            if (t1 > t2) std::swap(t1, t2);
-            enter = std::max(enter, t1);
-            exit = std::min(exit, t2);
+            const float t1 = (lo[a] - origin[a]) * inv;
+            const float t2 = (hi[a] - origin[a]) * inv;
+            enter = std::max(enter, std::min(t1, t2));
+            exit = std::min(exit, std::max(t1, t2));
         }
-        if (exit < enter || exit < 0.0f) return kInfinity;
-        return enter;
+        const bool miss = outside | (exit < enter) | (exit < 0.0f);
+        return miss ? kInfinity : enter;
     }
 
     // Box-versus-box tests made since the last reset (how much work the
@@ -121,7 +161,8 @@ float AabbTree::Cast(const Vector3& origin, const Vector3& direction, const Vect
                      float maxDistance, Fn&& fn) const {
     float best = maxDistance;
     if (nodes_.empty()) return kInfinity;
-    const Vector3 inv(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
+    const SweptRay ray(origin, direction, halfExtents);
+    const auto entry = [&](const Node& c) { return ray.Entry(c.lo, c.hi); };
     struct Entry {
         std::int32_t node;
         float t;
@@ -145,17 +186,18 @@ float AabbTree::Cast(const Vector3& origin, const Vector3& direction, const Vect
             }
             continue;
         }
-        Entry kids[2];
-        int k = 0;
-        for (std::int32_t child : {n.left, n.right}) {
-            const Node& c = nodes_[static_cast<std::size_t>(child)];
-            ++tests_;
-            const float t = RayEntry(origin, inv, c.lo - halfExtents, c.hi + halfExtents);
-            if (t < kInfinity && t <= best) kids[k++] = {child, t < 0.0f ? 0.0f : t};
-        }
-        // The nearer child goes on top so it is searched first.
-        if (k == 2 && kids[0].t < kids[1].t) std::swap(kids[0], kids[1]);
-        for (int i = 0; i < k; ++i) stack[top++] = kids[i];
+        tests_ += 2;
+        const float tl = entry(nodes_[static_cast<std::size_t>(n.left)]);
+        const float tr = entry(nodes_[static_cast<std::size_t>(n.right)]);
+        // The nearer child goes on top so it is searched first; a child the
+        // ray misses (or that cannot beat the best) is written but not kept.
+        const bool leftFirst = tl <= tr;
+        const Entry nearer{leftFirst ? n.left : n.right, leftFirst ? tl : tr};
+        const Entry farther{leftFirst ? n.right : n.left, leftFirst ? tr : tl};
+        stack[top] = farther;
+        top += static_cast<int>((farther.t <= best) & (farther.t < kInfinity));
+        stack[top] = nearer;
+        top += static_cast<int>((nearer.t <= best) & (nearer.t < kInfinity));
     }
     return found ? best : kInfinity;
 }

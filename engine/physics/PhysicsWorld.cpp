@@ -261,6 +261,7 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
     const InstanceId ignored = BodyId(ignoreBodyOf);
     const Vector3 half = glm::abs(halfExtents);
     const Vector3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+    const SweptRay ray(center, dir, half);
     std::size_t bestEntry = entries_.size();
     float bestT = AabbTree::kInfinity;
     Vector3 bestNormal(0.0f);
@@ -288,16 +289,11 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
             if (t > best || filtered()) return AabbTree::kInfinity;
         } else {
             // The box around the turned one is cheap to test first.
-            const Bounds grown = boxes_[k].Expanded(half);
-            if (!grown.Contains(center)) {
-                const float around = AabbTree::RayEntry(center, inv, grown.min(), grown.max());
-                if (around == AabbTree::kInfinity || around > best || around > maxDistance) {
-                    return AabbTree::kInfinity;
-                }
-            }
+            const float around = ray.Entry(boxes_[k].min(), boxes_[k].max());
+            if (around == AabbTree::kInfinity || around > best || around > maxDistance)
+                return AabbTree::kInfinity;
             const OrientedBox& shape = turned_[static_cast<std::size_t>(entries_[k].turned)];
             if (boxes_[k].Contains(center) && shape.Contains(center)) return AabbTree::kInfinity;
-            if (filtered()) return AabbTree::kInfinity;
             t = shape.SweepEntry(center, half, dir, &normal);
             if (t == AabbTree::kInfinity) return AabbTree::kInfinity;
             if (t <= 0.0f) {
@@ -308,6 +304,8 @@ bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, co
             } else if (t > maxDistance) {
                 return AabbTree::kInfinity;
             }
+            // The collider and its object lie elsewhere in memory: read them last.
+            if (t > best || filtered()) return AabbTree::kInfinity;
         }
         if (t < bestT ||
             (t == bestT && bestEntry < entries_.size() && entries_[k].id < entries_[bestEntry].id)) {

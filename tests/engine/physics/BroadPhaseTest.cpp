@@ -46,21 +46,40 @@ TEST(AabbTree, CastFindsTheSameNearestBoxAsAllPairs) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     const Vector3 half(2.0f, 3.0f, 2.0f);
-    for (int c = 0; c < 50; ++c) {
-        const Vector3 origin(unit(rng) * 600.0f, 0.0f, unit(rng) * 600.0f);
-        const Vector3 dir = engine::Normalize(Vector3(unit(rng), unit(rng) * 0.1f, unit(rng)));
-        const Vector3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
-        const auto entry = [&](std::int32_t i) {
-            const Bounds g = boxes[static_cast<std::size_t>(i)].Expanded(half);
-            const float t = engine::AabbTree::RayEntry(origin, inv, g.min(), g.max());
-            return t >= 0.0f ? t : engine::AabbTree::kInfinity;
-        };
-        const float got = tree.Cast(origin, dir, half, engine::AabbTree::kInfinity,
-                                    [&](std::int32_t i, float) { return entry(i); });
-        float want = engine::AabbTree::kInfinity;
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            want = std::min(want, entry(static_cast<std::int32_t>(i)));
-        EXPECT_EQ(got, want) << "cast " << c;
+    // Casts along an axis or flat on the ground run parallel to some slabs,
+    // which the node test takes its own way; one starts on a box's top face.
+    struct Kind {
+        const char* what;
+        float y;  // share of the random direction's height kept
+        bool onAnAxis;
+        bool onAFace;
+    };
+    const Kind kinds[] = {{"any", 0.1f, false, false},
+                          {"flat", 0.0f, false, false},
+                          {"along x or z", 0.0f, true, false},
+                          {"flat from a face", 0.0f, false, true}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        for (int c = 0; c < 50; ++c) {
+            Vector3 origin(unit(rng) * 600.0f, 0.0f, unit(rng) * 600.0f);
+            if (kind.onAFace) origin.y = boxes[static_cast<std::size_t>(c)].max().y + half.y;
+            Vector3 dir = engine::Normalize(Vector3(unit(rng), unit(rng) * kind.y, unit(rng)));
+            if (kind.onAnAxis)
+                dir =
+                    c % 2 == 0 ? Vector3(c % 4 == 0 ? 1.0f : -1.0f, 0.0f, 0.0f) : Vector3(0.0f, 0.0f, -1.0f);
+            const Vector3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+            const auto entry = [&](std::int32_t i) {
+                const Bounds g = boxes[static_cast<std::size_t>(i)].Expanded(half);
+                const float t = engine::AabbTree::RayEntry(origin, inv, g.min(), g.max());
+                return t >= 0.0f ? t : engine::AabbTree::kInfinity;
+            };
+            const float got = tree.Cast(origin, dir, half, engine::AabbTree::kInfinity,
+                                        [&](std::int32_t i, float) { return entry(i); });
+            float want = engine::AabbTree::kInfinity;
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                want = std::min(want, entry(static_cast<std::int32_t>(i)));
+            EXPECT_EQ(got, want) << "cast " << c;
+        }
     }
 }
 
