@@ -44,9 +44,8 @@ std::vector<std::uint8_t> MoveEcho(std::int32_t role, std::int32_t direction, fl
     return Bytes(op);
 }
 
-void BM_MatchFrame8Roles500Props(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    engine::TestHarness h;
+// The session's hub with in-room id 1 and the cave scene loaded on the engine of h.
+Client& EnterCave(engine::TestHarness& h) {
     SessionFrontend::InstallWithModules(h.engine());
     Global::Instance().InitGlobalData();
     engine::Time::SetFixedDeltaTime(kFrame);
@@ -57,6 +56,13 @@ void BM_MatchFrame8Roles500Props(benchmark::State& state) {
     h.Step(kFrame);
     h.LoadScene("CaveScene");
     h.Step(kFrame);
+    return client;
+}
+
+void BM_MatchFrame8Roles500Props(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    Client& client = EnterCave(h);
 
     protoPB::MapInfoResponse map;
     for (int i = 1; i <= kRoles; ++i) {
@@ -110,6 +116,7 @@ void PlaceProp(GameScene& hub, std::int32_t id, int n) {
     auto& obj = engine::GameObject::Create("Prop-" + std::to_string(id));
     auto& prop = obj.AddComponent<Prop>();
     prop.TargetID = id;
+    prop.TargetType = protoPB::Prop;
     prop.PropType = protoPB::ZhiXueCao;
     prop.Count = 1;
     auto& box = obj.AddComponent<engine::BoxCollider>();
@@ -127,20 +134,11 @@ void PlaceProp(GameScene& hub, std::int32_t id, int n) {
 void BM_MatchFrameHud500PickableProps(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::TestHarness h;
-    SessionFrontend::InstallWithModules(h.engine());
-    Global::Instance().InitGlobalData();
     protoPB::RoleData profile;
     profile.set_level(1);
     profile.set_blood(100);
     Global::Instance().InitRoleInfos(profile);
-    engine::Time::SetFixedDeltaTime(kFrame);
-    auto& clientObj = engine::GameObject::Create("Client");
-    Client& client = clientObj.AddComponent<Client>();
-    client.discoverOnStart = false;
-    client.SetRoleID(1);
-    h.Step(kFrame);
-    h.LoadScene("CaveScene");
-    h.Step(kFrame);
+    Client& client = EnterCave(h);
     protoPB::MapInfoResponse map;
     auto* me = map.add_roleinfolist();
     me->set_idinroom(1);
