@@ -396,6 +396,7 @@ void StandinMatch::RunWalker(StandinWorld& world, StandinWalker& walker) {
     int leg = 0;
     const protoPB::Vector at = walker.At(now_ - walker.start, leg);
     State(walker).position = at;
+    if (options_.walkerDuels && room.match.prepared) WalkerDuels(world, room, walker);
     const bool turned = leg != walker.lastLeg;
     if (!turned && now_ - walker.lastReport < kReportPeriod) return;
     // A turn is reported from the corner itself, as a client reports its first step.
@@ -408,7 +409,6 @@ void StandinMatch::RunWalker(StandinWorld& world, StandinWalker& walker) {
     walker.lastReport = now_;
     ToRoom(room, &walker, protoPB::ReqOperate,
            MoveEcho(walker.idInRoom, StandinWalker::kLegs[leg], kWalkerSpeed, from));
-    if (options_.walkerDuels && room.match.prepared) WalkerDuels(world, room, walker);
 }
 
 void StandinMatch::WalkerDies(StandinRoom& room, StandinWalker& walker) {
