@@ -102,11 +102,11 @@ StandinArena StandinArena::FromLayout(std::string_view json, std::string_view na
     }
     for (const StandinMarkers::Marker& m : StandinMarkers::FromLayout(json)) {
         if (m.type != protoPB::PropPoint) continue;
-        if (arena.IsClear(m.at.x(), m.at.y(), 0.0f)) {
+        if (arena.IsClear(m.at.x(), m.at.y())) {
             arena.propPoints_.push_back(m.at);
         } else {
             std::cerr << "korvane-standin: prop point " << m.id << " of " << name
-                      << " lies in a wall: not used\n";
+                      << " lies in or by a wall: not used\n";
         }
     }
     return arena;

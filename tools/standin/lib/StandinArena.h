@@ -25,7 +25,7 @@ class StandinArena {
     static StandinArena FromLayout(std::string_view json, std::string_view name);
 
     const std::vector<Box>& Walls() const { return walls_; }
-    // The layout's prop point markers that are clear of the walls.
+    // The layout's prop point markers that are clear of the walls by kClearance.
     const std::vector<protoPB::Vector>& PropPoints() const { return propPoints_; }
     // Inside the walls' extent and at least `clearance` from every wall and
     // from the players' start.
