@@ -143,4 +143,52 @@ TEST_F(StandinMatchCombatTest, TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNe
     EXPECT_NEAR(ends[0].first, uses[3].at + 6.0, 0.051);
 }
 
+TEST_F(StandinMatchCombatTest, AWalkerSwungDownFallsWithItsDropAndComesBackOnItsOwnClock) {
+    Match(WithWalker());
+    FakePeer& ann = Join("ann", Holding({{protoPB::Sword, 5}}));
+    Tick(0.0);
+    Play(ann, kDuel);
+    const protoPB::Vector walkerAt = StandinMatch::SpawnPoint(2);  // where it stands at its start
+    for (int swing = 0; swing < 5; ++swing) UseOn(ann, protoPB::Sword, walkerAt, 2);
+    const auto dead = ann.TakeEvents<protoPB::GERoleDead>(protoPB::Evt_RoleDead);
+    ASSERT_EQ(dead.size(), 1u);
+    EXPECT_EQ(dead[0].roleid(), 2);
+    ASSERT_EQ(dead[0].props_size(), 1);
+    EXPECT_TRUE(RoomMatch(kDuel).items.contains(dead[0].props(0).propid()));
+    // The fallen picks nothing up.
+    EXPECT_FALSE(RoomMatch(kDuel).combat.IsAlive(2));
+    Tick(4.95);
+    EXPECT_TRUE(ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive).empty());
+    Tick(5.0);
+    const auto relive = ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive);
+    ASSERT_EQ(relive.size(), 1u);
+    EXPECT_EQ(relive[0].roleid(), 2);
+    EXPECT_EQ(relive[0].blood(), 100);
+    EXPECT_EQ(RoomMatch(kDuel).combat.Blood(2), 100);
+    Tick(10.0);
+    EXPECT_TRUE(ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive).empty());
+}
+
+TEST_F(StandinMatchCombatTest, AFallenPlayerPicksNothingUpUntilItIsBack) {
+    Match();
+    FakePeer& ann = Join("ann");
+    FakePeer& bob = Join("bob", Holding({{protoPB::Sword, 5}}));
+    Tick(1.0);
+    Play(ann, kDuel);
+    Play(bob, kDuel);
+    for (int swing = 0; swing < 5; ++swing)
+        UseOn(bob, protoPB::Sword, StandinMatch::SpawnPoint(bob.idInRoom), ann.idInRoom);
+    const auto item = RoomMatch(kDuel).items.begin()->second;
+    protoPB::OpTarget target;
+    target.set_targettype(item.material ? protoPB::TargetMaterial : protoPB::Prop);
+    target.set_targetid(item.id);
+    target.set_x(item.at.x());
+    target.set_y(item.at.y());
+    Operate(ann, protoPB::Operate, target);
+    EXPECT_TRUE(ann.TakeOps(protoPB::OperatePickUp).empty());
+    Tick(6.0);
+    Operate(ann, protoPB::Operate, target);
+    EXPECT_EQ(ann.TakeOps(protoPB::OperatePickUp).size(), 1u);
+}
+
 }  // namespace

@@ -237,7 +237,8 @@ void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& p
                           const protoPB::OperatePackage& op) {
     protoPB::OpTarget target;
     Player& me = State(peer);
-    if (!me.inMatch || !target.ParseFromString(op.data())) return;
+    if (!me.inMatch || !room.match.combat.IsAlive(peer.idInRoom) || !target.ParseFromString(op.data()))
+        return;
     if (target.targettype() != protoPB::Prop && target.targettype() != protoPB::TargetMaterial) return;
     if (IsFinite(target.x(), target.y())) me.position = Point(target.x(), target.y());
     StandinRoomMatch& match = room.match;
