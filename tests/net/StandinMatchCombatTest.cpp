@@ -10,21 +10,6 @@ using namespace standintest;
 
 namespace {
 
-protoPB::RoleData Holding(std::initializer_list<std::pair<protoPB::EPropType, int>> props) {
-    protoPB::RoleData profile;
-    profile.set_level(1);
-    profile.set_blood(100);
-    OrderedBag bag;
-    for (const auto& [type, count] : props) {
-        protoPB::PropItem item;
-        item.set_proptype(type);
-        item.set_count(count);
-        bag.Props.Set(type, item);
-    }
-    profile.set_bag(ToByteString(bag));
-    return profile;
-}
-
 class StandinMatchCombatTest : public StandinRoomTest {
   protected:
     void UseOn(FakePeer& peer, protoPB::EPropType type, const protoPB::Vector& from, std::int32_t target) {
@@ -42,11 +27,6 @@ class StandinMatchCombatTest : public StandinRoomTest {
         move.set_x(at.x());
         move.set_y(at.y());
         Operate(peer, protoPB::Move, move);
-    }
-    std::int64_t StoredProp(const FakePeer& peer, std::int32_t type) {
-        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
-        const auto* item = bag.Props.Find(type);
-        return item ? item->count() : 0;
     }
 };
 

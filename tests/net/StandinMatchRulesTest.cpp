@@ -13,23 +13,6 @@ using namespace standintest;
 
 namespace {
 
-protoPB::RoleData Holding(std::initializer_list<std::pair<protoPB::EPropType, int>> props, int level = 1,
-                          int exp = 0, int coin = 0) {
-    protoPB::RoleData profile;
-    profile.set_level(level);
-    profile.set_exp(exp);
-    profile.set_coin(coin);
-    OrderedBag bag;
-    for (const auto& [type, count] : props) {
-        protoPB::PropItem item;
-        item.set_proptype(type);
-        item.set_count(count);
-        bag.Props.Set(type, item);
-    }
-    profile.set_bag(ToByteString(bag));
-    return profile;
-}
-
 class StandinMatchRulesTest : public StandinRoomTest {
   protected:
     static StandinMatch::Options Timed(int gameTime, double startDelay) {
@@ -37,11 +20,6 @@ class StandinMatchRulesTest : public StandinRoomTest {
         options.gameTime = gameTime;
         options.startDelay = startDelay;
         return options;
-    }
-    std::int64_t StoredProp(const FakePeer& peer, std::int32_t type) {
-        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
-        const auto* item = bag.Props.Find(type);
-        return item ? item->count() : 0;
     }
     std::int64_t StoredMaterial(const FakePeer& peer, std::int32_t type) {
         const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());

@@ -15,15 +15,7 @@ using Json = nlohmann::json;
 
 constexpr float kOpenHalf = 90.0f;
 
-std::array<float, 3> Triple(const Json& object, const char* key, float fallback) {
-    std::array<float, 3> out{fallback, fallback, fallback};
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_array() || it->size() != 3) return out;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if ((*it)[i].is_number()) out[i] = (*it)[i].get<float>();
-    }
-    return out;
-}
+constexpr auto Triple = &StandinMarkers::Triple;
 
 bool IsTurned(const Json& object) {
     const auto r = Triple(object, "rotation", 0.0f);

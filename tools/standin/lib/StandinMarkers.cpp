@@ -10,7 +10,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::array<float, 3> Triple(const Json& object, const char* key, float fallback) {
+}  // namespace
+
+std::array<float, 3> StandinMarkers::Triple(const nlohmann::json& object, const char* key, float fallback) {
     std::array<float, 3> out{fallback, fallback, fallback};
     const auto it = object.find(key);
     if (it == object.end() || !it->is_array() || it->size() != 3) return out;
@@ -19,6 +21,8 @@ std::array<float, 3> Triple(const Json& object, const char* key, float fallback)
     }
     return out;
 }
+
+namespace {
 
 // The id after the last '-' of the name, as the client reads it; none when it is no number.
 std::optional<std::int32_t> IdOf(const std::string& name) {
@@ -38,9 +42,11 @@ std::optional<protoPB::EPointType> PointTypeOf(const Json& object) {
         if (!c.is_object() || c.value("type", std::string{}) != "PointTarget") continue;
         protoPB::EPointType type = protoPB::NormalPoint;
         const auto fields = c.find("fields");
-        if (fields != c.end() && fields->is_object() && fields->contains("type") &&
-            (*fields)["type"].is_string())
-            protoPB::EPointType_Parse((*fields)["type"].get<std::string>(), &type);
+        if (fields != c.end() && fields->is_object()) {
+            const auto named = fields->find("type");
+            if (named != fields->end() && named->is_string())
+                protoPB::EPointType_Parse(named->get<std::string>(), &type);
+        }
         return type;
     }
     return std::nullopt;
@@ -49,8 +55,8 @@ std::optional<protoPB::EPointType> PointTypeOf(const Json& object) {
 void Collect(const Json& object, std::array<float, 3> origin, std::array<float, 3> scale,
              std::vector<StandinMarkers::Marker>& out) {
     if (!object.is_object()) return;
-    const auto local = Triple(object, "position", 0.0f);
-    const auto own = Triple(object, "scale", 1.0f);
+    const auto local = StandinMarkers::Triple(object, "position", 0.0f);
+    const auto own = StandinMarkers::Triple(object, "scale", 1.0f);
     for (std::size_t i = 0; i < 3; ++i) {
         origin[i] += local[i] * scale[i];
         scale[i] *= own[i];
