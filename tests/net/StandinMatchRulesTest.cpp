@@ -13,23 +13,6 @@ using namespace standintest;
 
 namespace {
 
-protoPB::RoleData Holding(std::initializer_list<std::pair<protoPB::EPropType, int>> props, int level = 1,
-                          int exp = 0, int coin = 0) {
-    protoPB::RoleData profile;
-    profile.set_level(level);
-    profile.set_exp(exp);
-    profile.set_coin(coin);
-    OrderedBag bag;
-    for (const auto& [type, count] : props) {
-        protoPB::PropItem item;
-        item.set_proptype(type);
-        item.set_count(count);
-        bag.Props.Set(type, item);
-    }
-    profile.set_bag(ToByteString(bag));
-    return profile;
-}
-
 class StandinMatchRulesTest : public StandinRoomTest {
   protected:
     static StandinMatch::Options Timed(int gameTime, double startDelay) {
@@ -37,11 +20,6 @@ class StandinMatchRulesTest : public StandinRoomTest {
         options.gameTime = gameTime;
         options.startDelay = startDelay;
         return options;
-    }
-    std::int64_t StoredProp(const FakePeer& peer, std::int32_t type) {
-        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
-        const auto* item = bag.Props.Find(type);
-        return item ? item->count() : 0;
     }
     std::int64_t StoredMaterial(const FakePeer& peer, std::int32_t type) {
         const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
@@ -100,9 +78,9 @@ TEST_F(StandinMatchRulesTest, TheMapHoldsPropsAndMaterialsInOneIdSpaceFromOne) {
         EXPECT_GT(props.count(type), 0u) << protoPB::EPropType_Name(static_cast<protoPB::EPropType>(type));
     EXPECT_TRUE(materials.contains(protoPB::YellowPaper));
     EXPECT_TRUE(materials.contains(protoPB::Wood));
-    // The cave's spawn rules keep 6 gold and 3 experience balls on top of the scattered ones.
-    EXPECT_EQ(props.count(protoPB::Gold), 8u);
-    EXPECT_EQ(props.count(protoPB::ExpBall), 5u);
+    // The cave's spawn rules keep their kinds to their counts: 6 gold, 3 experience balls.
+    EXPECT_EQ(props.count(protoPB::Gold), 6u);
+    EXPECT_EQ(props.count(protoPB::ExpBall), 3u);
 
     FakePeer& bob = Join("bob");
     const auto same = Play(bob, kCave);

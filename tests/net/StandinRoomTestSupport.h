@@ -10,10 +10,29 @@
 #include <vector>
 
 #include "protocol/MessageCodes.h"
+#include "protocol/OrderedMaps.h"
 #include "tools/standin/lib/StandinLobby.h"
 #include "tools/standin/lib/StandinMatch.h"
 
 namespace standintest {
+
+// A stored profile whose bag holds these props, in this order.
+inline protoPB::RoleData Holding(std::initializer_list<std::pair<protoPB::EPropType, int>> props,
+                                 int level = 1, int exp = 0, int coin = 0) {
+    protoPB::RoleData profile;
+    profile.set_level(level);
+    profile.set_exp(exp);
+    profile.set_coin(coin);
+    OrderedBag bag;
+    for (const auto& [type, count] : props) {
+        protoPB::PropItem item;
+        item.set_proptype(type);
+        item.set_count(count);
+        bag.Props.Set(type, item);
+    }
+    profile.set_bag(ToByteString(bag));
+    return profile;
+}
 
 struct FakePeer : StandinPeer {
     std::vector<Package> got;
@@ -140,6 +159,11 @@ class StandinRoomTest : public testing::Test {
         Ask(peer, protoPB::ReqOperate, standin::Bytes(op));
     }
     StandinRoomMatch& RoomMatch(std::int32_t room) { return world_.rooms.at(room).match; }
+    std::int64_t StoredProp(const FakePeer& peer, std::int32_t type) {
+        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
+        const auto* item = bag.Props.Find(type);
+        return item ? item->count() : 0;
+    }
 
     StandinWorld world_;
     StandinLobby lobby_;

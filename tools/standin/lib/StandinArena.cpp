@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "tools/standin/lib/StandinMarkers.h"
 #include "tools/standin/lib/StandinMatch.h"
 
 namespace {
@@ -14,15 +15,7 @@ using Json = nlohmann::json;
 
 constexpr float kOpenHalf = 90.0f;
 
-std::array<float, 3> Triple(const Json& object, const char* key, float fallback) {
-    std::array<float, 3> out{fallback, fallback, fallback};
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_array() || it->size() != 3) return out;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if ((*it)[i].is_number()) out[i] = (*it)[i].get<float>();
-    }
-    return out;
-}
+constexpr auto Triple = &StandinMarkers::Triple;
 
 bool IsTurned(const Json& object) {
     const auto r = Triple(object, "rotation", 0.0f);
@@ -98,6 +91,15 @@ StandinArena StandinArena::FromLayout(std::string_view json, std::string_view na
     for (const Box& b : arena.walls_) {
         arena.extent_ = {std::min(arena.extent_.minX, b.minX), std::min(arena.extent_.minY, b.minY),
                          std::max(arena.extent_.maxX, b.maxX), std::max(arena.extent_.maxY, b.maxY)};
+    }
+    for (const StandinMarkers::Marker& m : StandinMarkers::FromLayout(json)) {
+        if (m.type != protoPB::PropPoint) continue;
+        if (arena.IsClear(m.at.x(), m.at.y())) {
+            arena.propPoints_.push_back(m.at);
+        } else {
+            std::cerr << "korvane-standin: prop point " << m.id << " of " << name
+                      << " lies in or by a wall: not used\n";
+        }
     }
     return arena;
 }
