@@ -1,6 +1,8 @@
 // Loading resources by path, caching, registered kinds and refused paths.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/TestHarness.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/engine/core/LayoutTypes.h"
@@ -57,6 +59,21 @@ TEST_F(ResourceLoading, RegisteredKindsLoadByTheirExtensionsAndLoadAllWalksFolde
     EXPECT_EQ(all[1]->text, "Prefab/Effects/Sub/B");
     EXPECT_TRUE(Resources::LoadAll<Shout>("Prefab/None").empty());
     EXPECT_EQ(Resources::LoadAll<engine::Template>("Prefab/Effects").size(), 2u);
+}
+
+TEST(ResourceFolders, LoadAllThroughALinkedRootNamesFilesUnderTheRoot) {
+    // Test fixtures reach the shipped assets through a symbolic link: the walk must name what it finds
+    // by the link, not by where the link points, or every path it builds is refused.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "korvane-linked-root";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(fs::absolute(coretest::FixtureRoot()), dir / "assets");
+    engine::TestHarness h{dir / "assets"};
+    engine::LogCapture log;
+    EXPECT_EQ(Resources::LoadAll<engine::Template>("Prefab/Effects").size(), 2u);
+    EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Error, "refused resource path"));
+    fs::remove_all(dir);
 }
 
 TEST_F(ResourceLoading, AKindWithoutLoaderIsAnErrorLine) {
