@@ -17,6 +17,7 @@
 #include "world/props/GameStartComp.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
+#include "world/triggers/TriggerManager.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void GameEventComponent::StartMission(const protoPB::GameEventPackage& pkg) {
     if (MsgBoxManager* boxes = MsgBoxManager::Instance(); boxes == nullptr || !boxes->ShowMission(1)) {
         engine::Log::Warning("mission text not shown; the match starts without it");
     }
-    // Ready plates are switched off here once the triggers are built.
+    if (TriggerManager* triggers = gs.SceneTriggerMng()) triggers->EnableReadyTrigger(false);
     if (ui) ui->TimerStart(start.gametime());
 }
 
