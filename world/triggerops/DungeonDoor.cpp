@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "protocol/protoPB.pb.h"
 #include "world/triggerops/MissionTrigger.h"
 
 void DungeonDoor::Start() {
@@ -19,16 +20,32 @@ void DungeonDoor::Run(engine::Routine routine) {
     moving = StartCoroutine(std::move(routine));
 }
 
+void DungeonDoor::Arrive(const engine::Vector3& to, bool opening) {
+    if (running) StopCoroutine(moving);
+    running = false;
+    Place(to, to, 1.0f);
+    if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(!opening);
+    isOpen = opening;
+}
+
 void DungeonDoor::BeTriggered() {
     if (MissionTrigger* mission = missionTrigger.Get()) mission->MissionDone();
     const engine::Vector3 open = closeStatePosition + engine::Vector3(0.0f, moveDistance, 0.0f);
-    const engine::GameObject* d = moveableDoor.Get();
-    Run(Slide(d != nullptr ? d->transform().position() : closeStatePosition, open, true));
+    Move(open, true);
 }
 
 void DungeonDoor::UnTrigger() {
+    Move(closeStatePosition, false);
+}
+
+void DungeonDoor::Move(const engine::Vector3& to, bool opening) {
+    // No time to take: there at once.
+    if (!(openDoorTime > 0.0f)) {
+        Arrive(to, opening);
+        return;
+    }
     const engine::GameObject* d = moveableDoor.Get();
-    Run(Slide(d != nullptr ? d->transform().position() : closeStatePosition, closeStatePosition, false));
+    Run(Slide(d != nullptr ? d->transform().position() : closeStatePosition, to, opening));
 }
 
 void DungeonDoor::DoTriggerEffect(const protoPB::EffectRes& res) {
@@ -44,17 +61,16 @@ void DungeonDoor::Place(const engine::Vector3& from, const engine::Vector3& to, 
 }
 
 engine::Routine DungeonDoor::Slide(engine::Vector3 from, engine::Vector3 to, bool opening) {
-    // By the share of the time, so any opening time ends at the end; none or less jumps there.
+    // By the share of the time, so any opening time ends at the end.
     float t = 0.0f;
-    while (openDoorTime > 0.0f && t < openDoorTime) {
+    while (t < openDoorTime) {
         t += engine::Time::frameDeltaTime();
         Place(from, to, t / openDoorTime);
         co_await engine::NextFrame{};
     }
-    Place(from, to, 1.0f);
-    if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(!opening);
-    isOpen = opening;
+    // Done: nothing left to stop.
     running = false;
+    Arrive(to, opening);
 }
 
 void DungeonDoor::RegisterType() {

@@ -35,6 +35,8 @@ class DungeonDoor final : public engine::Component, public IBeEffect {
     // Opening and closing share one slot: starting one stops the other.
     void Run(engine::Routine routine);
     engine::Routine Slide(engine::Vector3 from, engine::Vector3 to, bool opening);
+    void Move(const engine::Vector3& to, bool opening);
+    void Arrive(const engine::Vector3& to, bool opening);
     void Place(const engine::Vector3& from, const engine::Vector3& to, float t);
 
     bool isOpen = false;

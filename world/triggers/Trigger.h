@@ -5,12 +5,12 @@
 #include "engine/core/Handle.h"
 #include "world/actors/IBeEffect.h"
 #include "world/actors/Target.h"
+#include "world/triggerops/DungeonDoor.h"
 
 namespace engine {
 class Collider;
 class GameObject;
 }  // namespace engine
-class DungeonDoor;
 class Role;
 
 // A pressure plate: reports the local player's contacts and moves only on
