@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Object.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MissionBox.h"
@@ -134,6 +135,10 @@ TEST_F(GameEventTest, StartMissionStartsTheClockWithOrWithoutItsText) {
         GameMainUI* ui = hub_->MainSceneUI();
         ASSERT_NE(ui, nullptr);
         if (!ui->GameTimer) ui->GameTimer = &ui->gameObject().AddComponent<TimeController>();
+        // Only the box made here: which of several the lookup finds is not fixed.
+        for (MissionBox* other : engine::GameObject::FindObjectsOfType<MissionBox>()) {
+            engine::Object::DestroyImmediate(other->gameObject());
+        }
         MissionBox* box = nullptr;
         if (withBox) {
             engine::GameObject& go = engine::GameObject::Create("MissionBox");
