@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "engine/core/Object.h"
+#include "engine/platform/LogCapture.h"
 #include "tests/world/OperationTestSupport.h"
 #include "world/triggerops/DoorWall.h"
 #include "world/triggerops/DungeonDoor.h"
@@ -390,4 +391,43 @@ TEST_F(TriggerTest, APropTrapIgnoresItsLayerReportsOthersEachTimeAndGoesOffOnce)
     Operation(Echo(protoPB::OnPropTrigger, 1, res));
     EXPECT_EQ(hub_->SceneTriggerMng()->GetPropTrigger(71), nullptr);
     Operation(Echo(protoPB::OnPropTrigger, 1, res));
+}
+
+class ShippedTriggersTest : public MatchTest {};
+
+TEST_F(ShippedTriggersTest, EveryMatchSceneRegistersItsPlatesAndBoxesAndWiresItsDoors) {
+    struct Case {
+        const char* scene;
+        std::vector<std::int32_t> triggers;
+        std::vector<std::int32_t> ops;
+    };
+    const Case cases[] = {
+        {"CaveScene", {201, 202, 211, 213, 214, 221, 231}, {411, 412, 413, 421}},
+        {"GameScene", {301}, {401}},
+        {"FoyerScene", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine::LogCapture log;
+        GameScene& hub = EnterMatch(c.scene);
+        EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Error, ""));
+        for (const std::int32_t id : c.triggers)
+            EXPECT_NE(hub.SceneTriggerMng()->GetTrigger(id), nullptr) << id;
+        for (const std::int32_t id : c.ops) EXPECT_NE(hub.TriggerOpMng()->GetTriggerOp(id), nullptr) << id;
+        EXPECT_FALSE(engine::GameObject::FindObjectsOfType<DoorWall>().empty() &&
+                     std::string(c.scene) != "GameScene");
+    }
+    // The cave's plate drives its dungeon door, which completes the mission zone in front of it.
+    GameScene& cave = EnterMatch("CaveScene");
+    Trigger* plate = cave.SceneTriggerMng()->GetTrigger(214);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(plate->doors.size(), 1u);
+    DungeonDoor* door = plate->doors[0].Get();
+    ASSERT_NE(door, nullptr);
+    MissionTrigger* mission = door->missionTrigger.Get();
+    ASSERT_NE(mission, nullptr);
+    plate->DoTriggerEffect(1);
+    harness_.StepSeconds(2.0f, kFrame);
+    EXPECT_TRUE(door->IsOpen());
+    EXPECT_TRUE(mission->IsMissionDone());
 }
