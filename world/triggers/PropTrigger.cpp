@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Log.h"
 #include "net/Client.h"
-#include "net/Package.h"
+#include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
 #include "world/effects/ParticleEffect.h"
 #include "world/scene/GameScene.h"
@@ -33,20 +33,13 @@ void PropTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PropTrigger::RequestOnPropTrigger(const Role& opRole) const {
-    Client* client = Client::GetInstance();
-    if (client == nullptr) return;
     const engine::Vector3 p = opRole.transform().position();
     protoPB::OpPropTrigger op;
     op.set_proptriggerid(ID);
     op.set_roleid(opRole.idInRoom);
     op.set_x(p.x);
     op.set_y(p.z);
-    protoPB::OperatePackage pkg;
-    pkg.set_optype(protoPB::OnPropTrigger);
-    pkg.set_data(op.SerializeAsString());
-    const std::string body = pkg.SerializeAsString();
-    client->Send(Package(static_cast<std::int16_t>(protoPB::ReqOperate),
-                         std::vector<std::uint8_t>(body.begin(), body.end())));
+    OperationComponent::SendOperation(protoPB::OnPropTrigger, op);
 }
 
 void PropTrigger::PlayEffect() {

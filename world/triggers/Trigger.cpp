@@ -7,7 +7,7 @@
 #include "engine/platform/Log.h"
 #include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
-#include "net/Package.h"
+#include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
 #include "world/triggerops/DungeonDoor.h"
 
@@ -38,7 +38,7 @@ void Trigger::RequestOnTrigger(bool triggerType, engine::GameObject& other) {
 
 void Trigger::SendContact(protoPB::EOpType opType, bool triggerType, engine::GameObject& other) const {
     const Role* role = other.GetComponent<Role>();
-    Client* client = Client::GetInstance();
+    const Client* client = Client::GetInstance();
     if (role == nullptr || client == nullptr || !client->IsLocalRole(role->idInRoom)) return;
     const engine::Vector3 p = role->transform().position();
     protoPB::OpTrigger op;
@@ -46,12 +46,7 @@ void Trigger::SendContact(protoPB::EOpType opType, bool triggerType, engine::Gam
     op.set_state(triggerType);
     op.set_x(p.x);
     op.set_y(p.z);
-    protoPB::OperatePackage pkg;
-    pkg.set_optype(opType);
-    pkg.set_data(op.SerializeAsString());
-    const std::string body = pkg.SerializeAsString();
-    client->Send(Package(static_cast<std::int16_t>(protoPB::ReqOperate),
-                         std::vector<std::uint8_t>(body.begin(), body.end())));
+    OperationComponent::SendOperation(opType, op);
 }
 
 void Trigger::PlayOnEnterSound() {
