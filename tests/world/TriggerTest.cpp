@@ -307,11 +307,15 @@ TEST_F(TriggerTest, ClosingADungeonDoorHalfOpenStopsTheOpeningAndReturnsItShut) 
     harness_.StepSeconds(1.0f, kFrame);
     door.UnTrigger();
     float highest = 0.0f;
+    bool everOpen = false;
     for (int i = 0; i < 110; ++i) {
         Step();
         highest = std::max(highest, gate.transform().position().y);
+        // The stopped opening must not finish behind the closing's back.
+        everOpen = everOpen || door.IsOpen() || !box.enabled();
     }
     EXPECT_LE(highest, 10.5f);
+    EXPECT_FALSE(everOpen);
     EXPECT_FLOAT_EQ(gate.transform().position().y, 0.0f);
     EXPECT_TRUE(box.enabled());
     EXPECT_FALSE(door.IsOpen());
