@@ -103,7 +103,7 @@ TEST_F(StandinMatchRulesTest, ItemsLieClearOfTheWallsOfEachMatchScene) {
         float innerEast;  // the east wall's inner face
     };
     for (const Case& c :
-         {Case{kDuel, "Scenes/GameScene", 6, 150.0f}, Case{kCave, "Scenes/CaveScene", 9, 200.0f}}) {
+         {Case{kDuel, "Scenes/GameScene", 6, 150.0f}, Case{kCave, "Scenes/CaveScene", 14, 200.0f}}) {
         Match();
         const auto layout = ConfigStore::Read(c.scene);
         ASSERT_TRUE(layout) << c.scene;

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Object.h"
 #include "engine/platform/LogCapture.h"
+#include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MissionBox.h"
 #include "tests/world/OperationTestSupport.h"
 #include "world/actors/RoleActiveState.h"
@@ -133,12 +135,15 @@ TEST_F(GameEventTest, StartMissionStartsTheClockWithOrWithoutItsText) {
         GameMainUI* ui = hub_->MainSceneUI();
         ASSERT_NE(ui, nullptr);
         if (!ui->GameTimer) ui->GameTimer = &ui->gameObject().AddComponent<TimeController>();
-        // Without the HUD's mission panel the text cannot be shown.
-        MissionBox* box = engine::GameObject::FindObjectOfType<MissionBox>();
-        ASSERT_NE(box, nullptr);
-        if (!withBox) {
-            engine::Object::DestroyImmediate(box->gameObject());
-            box = nullptr;
+        // Only the box made here: which of several the lookup finds is not fixed.
+        for (MissionBox* other : engine::GameObject::FindObjectsOfType<MissionBox>()) {
+            engine::Object::DestroyImmediate(other->gameObject());
+        }
+        MissionBox* box = nullptr;
+        if (withBox) {
+            engine::GameObject& go = engine::GameObject::Create("MissionBox");
+            go.AddComponent<engine::RectTransform>();
+            box = &go.AddComponent<MissionBox>();
         }
         engine::LogCapture log;
         protoPB::GEStartMission start;

@@ -14,6 +14,8 @@
 #include "world/movement/MoveComponent.h"
 #include "world/props/MapPropComp.h"
 #include "world/props/Prop.h"
+#include "world/triggers/PropTrigger.h"
+#include "world/triggers/TriggerManager.h"
 
 using namespace matchtest;
 namespace pb = protoPB;
@@ -131,8 +133,6 @@ TEST_F(PropEffectTest, EachEffectPathWithAnUnknownFirstTargetFailsSoftly) {
         engine::LogLevel level;
         const char* line;
     } cases[] = {
-        {"trap", Use(pb::FuYellowFire, {99}), engine::LogLevel::Info,
-         "trap skipped: no trap manager for FuYellowFire 99"},
         {"fly spell", Use(pb::FlyFireBall, {99}), engine::LogLevel::Info,
          "fly spell skipped: no spell manager for FlyFireBall"},
         {"ground spell without id", Use(pb::SwordTactics, {99}), engine::LogLevel::Error,
@@ -157,6 +157,13 @@ TEST_F(PropEffectTest, EachEffectPathWithAnUnknownFirstTargetFailsSoftly) {
     const auto* prop = dropped->GetComponent<Prop>();
     ASSERT_NE(prop, nullptr);
     EXPECT_FALSE(prop->FromRoleBag());
+    // A trap lies flat in the trap root under its id, laid by the user.
+    Effect(*ann).PropSkillEffect(Use(pb::FuYellowFire, {97}, 30, 40), ann);
+    PropTrigger* laid = hub->SceneTriggerMng()->GetPropTrigger(97);
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(laid->OpRoleID, ann->TargetID);
+    EXPECT_EQ(laid->transform().parent(), &hub->PropTriggerRoot.Get()->transform());
+    EXPECT_FLOAT_EQ(laid->transform().position().y, 0.0f);
     // The buffer goes on the user whatever the targets.
     Effect(*ann).PropSkillEffect(Use(pb::Shoes, {99}), ann);
     EXPECT_EQ(ann->BufferComp()->ActiveProp(), pb::Shoes);

@@ -1,4 +1,9 @@
 #include "world/actors/OperationComponent.h"
+#include "world/triggerops/TriggerOp.h"
+#include "world/triggerops/TriggerOpManager.h"
+#include "world/triggers/PropTrigger.h"
+#include "world/triggers/Trigger.h"
+#include "world/triggers/TriggerManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,7 +247,10 @@ void OperationComponent::OnTriggerRes(const std::string& data) {
     GameScene* gs = gameScene.Get();
     if (gs == nullptr) return;
     // An unknown plate skips its own state; the effects on others still apply.
-    if (gs->FindTarget(protoPB::Trigger, res.triggerid()) == nullptr) {
+    TriggerManager* triggers = gs->SceneTriggerMng();
+    if (Trigger* trigger = triggers ? triggers->GetTrigger(res.triggerid()) : nullptr) {
+        trigger->DoTriggerEffect(res.state());
+    } else {
         engine::Log::Info("trigger not found: " + std::to_string(res.triggerid()));
     }
     if (res.effectreslist_size() > 0) gs->DoEffect(res.effectreslist(), res.triggerid(), protoPB::Trigger);
@@ -308,7 +316,11 @@ void OperationComponent::OpTriggerOpRes(const std::string& data) {
     if (!ParseEcho(res, data)) return;
     GameScene* gs = gameScene.Get();
     if (gs == nullptr) return;
-    if (gs->FindTarget(protoPB::TriggerOp, res.triggeropid()) == nullptr) {
+    TriggerOpManager* ops = gs->TriggerOpMng();
+    bool gives = true;
+    if (TriggerOp* op = ops ? ops->GetTriggerOp(res.triggeropid()) : nullptr) {
+        gives = op->OpTrigger(res.state());
+    } else {
         engine::Log::Info("trigger-operated object not found: " + std::to_string(res.triggeropid()));
     }
     if (res.effectreslist_size() > 0)
@@ -316,6 +328,11 @@ void OperationComponent::OpTriggerOpRes(const std::string& data) {
     Role* role = owner.Get();
     BagComponent* bag = role ? role->BagComp() : nullptr;
     if (bag == nullptr) return;
+    // A box that was open already has handed its props out.
+    if (!gives && res.findprops_size() > 0) {
+        engine::Log::Info("props of an open box not given again: " + std::to_string(res.triggeropid()));
+        return;
+    }
     for (const int found : res.findprops()) {
         const auto type = static_cast<protoPB::EPropType>(found);
         bag->Add(type, 1);
@@ -326,8 +343,16 @@ void OperationComponent::OpTriggerOpRes(const std::string& data) {
 void OperationComponent::OnPropTriggerRes(const std::string& data) {
     protoPB::OpPropTriggerRes res;
     if (!ParseEcho(res, data) || !res.result()) return;
-    // Prop traps join here with the trigger registry; until then no trap is found.
-    engine::Log::Info("prop trap not found: " + std::to_string(res.triggerid()));
+    GameScene* gs = gameScene.Get();
+    TriggerManager* triggers = gs ? gs->SceneTriggerMng() : nullptr;
+    PropTrigger* trap = triggers ? triggers->GetPropTrigger(res.triggerid()) : nullptr;
+    if (trap == nullptr) {
+        engine::Log::Info("prop trap not found: " + std::to_string(res.triggerid()));
+        return;
+    }
+    trap->PlayEffect();
+    if (Role* hurt = gs->GetRole(res.roleid())) hurt->BeAttacked(-1);
+    triggers->RemovePropTrigger(res.triggerid());
 }
 
 void OperationComponent::ShowPropInHand(protoPB::EPropType propType) {

@@ -1,4 +1,5 @@
 #include "world/effects/PropEffectComponent.h"
+#include "world/triggers/PropTrigger.h"
 
 #include <cmath>
 #include <string>
@@ -111,9 +112,7 @@ void PropEffectComponent::PropEffectDrop(const protoPB::SkillEffect& se, const p
         return;
     }
     if (opRole == nullptr) return;
-    // Traps arrive with the triggers; until then the lookup misses.
-    engine::Log::Info("trap skipped: no trap manager for " + protoPB::EPropType_Name(se.proptype()) + " " +
-                      std::to_string(id));
+    if (GameScene* gs = Scene()) PropTrigger::Lay(*gs, se, opRole->TargetID, id);
 }
 
 void PropEffectComponent::DropOnMap(const protoPB::SkillEffect& se, std::int32_t id) {

@@ -19,6 +19,7 @@
 #include "world/props/GameStartComp.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
+#include "world/triggers/TriggerManager.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void GameEventComponent::StartMission(const protoPB::GameEventPackage& pkg) {
     if (MsgBoxManager* boxes = MsgBoxManager::Instance(); boxes == nullptr || !boxes->ShowMission(1)) {
         engine::Log::Warning("mission text not shown; the match starts without it");
     }
-    // Ready plates are switched off here once the triggers are built.
+    if (TriggerManager* triggers = gs.SceneTriggerMng()) triggers->EnableReadyTrigger(false);
     if (ui) ui->TimerStart(start.gametime());
 }
 

@@ -20,6 +20,10 @@
 #include "world/props/BagComponent.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameEventComponent.h"
+#include "world/triggerops/TriggerOp.h"
+#include "world/triggerops/TriggerOpManager.h"
+#include "world/triggers/Trigger.h"
+#include "world/triggers/TriggerManager.h"
 
 namespace {
 
@@ -54,7 +58,7 @@ void GameScene::Start() {
     if (engine::GameObject* ui = mainUI.Get()) gameMainUIObj = ui->GetComponent<GameMainUI>();
     if (!gameMainUIObj) engine::Log::Warning("match scene without a HUD");
     mapPropComp = std::make_unique<MapPropComp>();
-    // Triggers and trigger-operated objects join here with their issues.
+    BuildTriggerRegistries();
     gameEventComp = std::make_unique<GameEventComponent>(*this);
     // Pawns and spells join here with their issues.
     roleMap.clear();
@@ -278,10 +282,35 @@ Target* GameScene::FindTarget(protoPB::ETargetType type, std::int32_t targetId) 
     switch (type) {
         case protoPB::Role:
             return GetRole(targetId);
+        case protoPB::Trigger:
+            return triggerMnger ? triggerMnger->GetTrigger(targetId) : nullptr;
+        case protoPB::TriggerOp:
+            return triggerOpManager ? triggerOpManager->GetTriggerOp(targetId) : nullptr;
         default:
-            // Triggers and trigger-operated objects join here with their registries.
             return nullptr;
     }
+}
+
+namespace {
+
+// Every active object of a kind by its id; a taken id keeps the first one found.
+template <class T>
+std::map<std::int32_t, engine::Handle<T>> CollectById() {
+    std::map<std::int32_t, engine::Handle<T>> out;
+    for (T* t : engine::GameObject::FindObjectsOfType<T>()) {
+        if (!out.emplace(t->TargetID, engine::Handle<T>(t)).second) {
+            engine::Log::Error("same key:" + std::to_string(t->TargetID) +
+                               " | Name :" + t->gameObject().name());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void GameScene::BuildTriggerRegistries() {
+    triggerOpManager = std::make_unique<TriggerOpManager>(CollectById<TriggerOp>());
+    triggerMnger = std::make_unique<TriggerManager>(CollectById<Trigger>());
 }
 
 void GameScene::DoEffect(const google::protobuf::RepeatedPtrField<protoPB::EffectRes>& effectList,

@@ -20,6 +20,8 @@ class Package;
 class Pawn;
 class Role;
 class Target;
+class TriggerManager;
+class TriggerOpManager;
 
 // The controller of a match scene: registries, the six match handlers, the
 // map, the local role's binding to camera, listener and HUD, and the
@@ -46,6 +48,8 @@ class GameScene final : public engine::Component {
     const std::map<std::int32_t, engine::Handle<engine::GameObject>>& RoleDict() const { return roleMap; }
     Role* LocalRole() const;
     GameEventComponent* GameEventComp() const { return gameEventComp.get(); }
+    TriggerManager* SceneTriggerMng() const { return triggerMnger.get(); }
+    TriggerOpManager* TriggerOpMng() const { return triggerOpManager.get(); }
 
     // Message handlers.
     void NewRoleIn(const Package& pkg);
@@ -84,12 +88,15 @@ class GameScene final : public engine::Component {
     Role* MakeRole(const protoPB::RoleInfoInRoom& info, bool renameWithId);
     void SetLocalRole(engine::GameObject& roleObj);
     void AddRoleInMap(std::int32_t id, engine::GameObject& obj);
+    void BuildTriggerRegistries();
 
     engine::Handle<Role> localRole;
     engine::Handle<CameraFollower> cameraFollower;
     std::map<std::int32_t, engine::Handle<engine::GameObject>> roleMap;
     std::unique_ptr<MapPropComp> mapPropComp;
     std::unique_ptr<GameEventComponent> gameEventComp;
+    std::unique_ptr<TriggerOpManager> triggerOpManager;
+    std::unique_ptr<TriggerManager> triggerMnger;
     engine::Handle<GameMainUI> gameMainUIObj;
     // The handler codes this hub registered, in registration order.
     std::vector<protoPB::EClientMsg> registered;

@@ -16,6 +16,17 @@
 #include "world/props/HandPropSword.h"
 #include "world/props/Prop.h"
 #include "world/scene/GameScene.h"
+#include "world/triggerops/DoorWall.h"
+#include "world/triggerops/DungeonDoor.h"
+#include "world/triggerops/MissionTrigger.h"
+#include "world/triggerops/TaijiBox.h"
+#include "world/triggerops/TriggerOp.h"
+#include "world/triggers/BloodPool.h"
+#include "world/triggers/PropTrigger.h"
+#include "world/triggers/ReadyTrigger.h"
+#include "world/triggers/StealthTrigger.h"
+#include "world/triggers/TrapDungeon.h"
+#include "world/triggers/Trigger.h"
 
 void MatchWorld::RegisterTypes() {
     GameScene::RegisterType();
@@ -31,6 +42,17 @@ void MatchWorld::RegisterTypes() {
     GameStartComp::RegisterType();
     RoleTop::RegisterType();
     HudTypes::Register();
+    Trigger::RegisterType();
+    ReadyTrigger::RegisterType();
+    TrapDungeon::RegisterType();
+    BloodPool::RegisterType();
+    StealthTrigger::RegisterType();
+    PropTrigger::RegisterType();
+    TriggerOp::RegisterType();
+    TaijiBox::RegisterType();
+    DoorWall::RegisterType();
+    DungeonDoor::RegisterType();
+    MissionTrigger::RegisterType();
     engine::StateMachineBehaviourRegistry::Register<OpBehaviour>("OpBehaviour");
     engine::StateMachineBehaviourRegistry::Register<AttackBeHaviour>(
         "AttackBeHaviour", [](engine::BehaviourFieldBinder<AttackBeHaviour>& b) {

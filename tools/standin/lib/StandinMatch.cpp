@@ -219,7 +219,12 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
                     return true;
                 }
                 case protoPB::Operate:
-                    PickUp(world, *room, peer, op);
+                    if (!TriggerOperate(*room, peer, op)) PickUp(world, *room, peer, op);
+                    return true;
+                case protoPB::OnTrigger:
+                case protoPB::OnReadyTrigger:
+                case protoPB::OnPropTrigger:
+                    TriggerOperate(*room, peer, op);
                     return true;
                 case protoPB::UseProp:
                     UseProp(world, *room, peer, op);
@@ -231,6 +236,45 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
         default:
             return false;
     }
+}
+
+bool StandinMatch::TriggerOperate(StandinRoom& room, StandinPeer& peer, const protoPB::OperatePackage& op) {
+    const auto cfg = tables_.Room(room.type);
+    const std::string scene = cfg ? cfg->scenename() : std::string{};
+    std::optional<StandinTriggers::Body> echo;
+    switch (op.optype()) {
+        case protoPB::Operate: {
+            protoPB::OpTarget target;
+            if (!target.ParseFromString(op.data()) || target.targettype() != protoPB::TriggerOp) return false;
+            echo = triggers_.Operate(room.id, scene, peer.idInRoom, target);
+            break;
+        }
+        case protoPB::OnTrigger: {
+            protoPB::OpTrigger contact;
+            if (contact.ParseFromString(op.data()))
+                echo = triggers_.Contact(room.id, scene, peer.idInRoom, contact);
+            break;
+        }
+        case protoPB::OnReadyTrigger: {
+            protoPB::OpTrigger contact;
+            if (!contact.ParseFromString(op.data())) break;
+            const std::size_t onPlates = triggers_.Ready(room.id, peer.idInRoom, contact);
+            const auto players = static_cast<std::size_t>(std::count_if(
+                room.members.begin(), room.members.end(), [this](StandinPeer* m) { return !IsWalker(m); }));
+            // Everyone ready: the mission starts now.
+            if (onPlates >= players && !room.match.started && room.match.startAt) room.match.startAt = now_;
+            break;
+        }
+        case protoPB::OnPropTrigger: {
+            protoPB::OpPropTrigger step;
+            if (step.ParseFromString(op.data())) echo = triggers_.StepOnTrap(room.id, peer.idInRoom, step);
+            break;
+        }
+        default:
+            return false;
+    }
+    if (echo) ToRoom(room, nullptr, protoPB::ReqOperate, *echo);
+    return true;
 }
 
 void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& peer,
@@ -314,6 +358,7 @@ void StandinMatch::FillEffect(StandinWorld& world, StandinRoom& room, const Stan
                 record->istrigger()
                     ? match.NewId()
                     : match.Place(false, effect.proptype(), 1, Point(effect.x(), effect.y())).id);
+            if (record->istrigger()) triggers_.LayTrap(room.id, effect.targetid(0), user.idInRoom);
             break;
         case protoPB::PeFlySpell:
             effect.add_targetid(match.NewId());
@@ -440,6 +485,7 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
     StandinRoomMatch& match = room.match;
     if (!HasRealPlayer(room)) {
         match = StandinRoomMatch{};  // played out: the next one starts afresh
+        triggers_.Reset(room.id);
         return;
     }
     if (match.startAt && !match.started && now_ >= *match.startAt) {

@@ -8,6 +8,7 @@
 #include "data/ConfigStore.h"
 #include "tools/standin/lib/StandinFeature.h"
 #include "tools/standin/lib/StandinMatchTables.h"
+#include "tools/standin/lib/StandinTriggers.h"
 #include "tools/standin/lib/StandinWalker.h"
 
 // The match of a room on scripted rules: the map reply with the room's players
@@ -79,6 +80,8 @@ class StandinMatch : public StandinFeature {
     void FillEffect(StandinWorld& world, StandinRoom& room, const StandinPeer& user,
                     const protoPB::OpUseProp& use, protoPB::SkillEffect& effect);
     protoPB::GEStartMission Mission(StandinRoom& room, std::int32_t seconds);
+    // Plates, boxes and traps: false when the operation is not theirs.
+    bool TriggerOperate(StandinRoom& room, StandinPeer& peer, const protoPB::OperatePackage& op);
 
     void RunRoom(StandinWorld& world, std::int32_t roomId);
     void RunDues(StandinRoom& room);
@@ -93,6 +96,7 @@ class StandinMatch : public StandinFeature {
 
     Options options_;
     StandinMatchTables tables_;
+    StandinTriggers triggers_;
     std::map<const StandinPeer*, Player> players_;
     std::vector<std::unique_ptr<StandinWalker>> walkers_;
     double now_ = 0.0;
