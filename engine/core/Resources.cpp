@@ -149,7 +149,8 @@ std::vector<std::shared_ptr<void>> Resources::LoadAllErased(std::type_index type
         if (!it->is_regular_file(ec)) continue;
         const std::string ext = it->path().extension().string();
         if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
-        std::filesystem::path rel = std::filesystem::relative(it->path(), s.root, ec);
+        // Lexically: a root reached through a symbolic link must not resolve to the link's target.
+        std::filesystem::path rel = it->path().lexically_relative(s.root);
         rel.replace_extension();
         paths.push_back(rel.generic_string());
     }
