@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,7 +20,8 @@ class TempDir {
     TempDir() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
-                ("korvane-net-" + std::string(info->test_suite_name()) + "-" + info->name());
+                ("korvane-net-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) +
+                 "-" + info->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 
 #include "engine/platform/LogCapture.h"
@@ -19,9 +21,9 @@ mode_t ModeOf(const std::filesystem::path& path) {
 class SecureStoreTest : public testing::Test {
   protected:
     void SetUp() override {
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("korvane-secure-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = std::filesystem::temp_directory_path() /
+                ("korvane-secure-" + std::to_string(::getpid()) + "-" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root_);
     }
     void TearDown() override { std::filesystem::remove_all(root_); }
