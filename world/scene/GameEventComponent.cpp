@@ -17,6 +17,9 @@
 #include "world/props/GameStartComp.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
+#include "world/spells/ColliderSpellManager.h"
+#include "world/spells/FlySpell.h"
+#include "world/spells/FlySpellManager.h"
 
 namespace {
 
@@ -216,8 +219,9 @@ void GameEventComponent::DelayTargetCheckDone(const protoPB::GameEventPackage& p
         if (gs.GetPawn(id) != nullptr)
             Skipped("blood effect skipped: no prop-effect handler for " + std::to_string(id));
     }
-    if (record->iscollider() && effect.targetid_size() > 0)
-        Skipped("ground spell " + std::to_string(effect.skillid()) + " not found");
+    if (record->iscollider() && effect.targetid_size() > 0) {
+        if (ColliderSpellManager* spells = gs.ColliderSpellMng()) spells->DestroySpell(effect.skillid());
+    }
 }
 
 void GameEventComponent::GuardianGhostDead(const protoPB::GameEventPackage& pkg) {
@@ -229,8 +233,20 @@ void GameEventComponent::GuardianGhostDead(const protoPB::GameEventPackage& pkg)
 void GameEventComponent::FlySpellExplosion(const protoPB::GameEventPackage& pkg) {
     protoPB::GEFlySpellExplosion boom;
     if (!ParseEvent(boom, pkg)) return;
+    GameScene& gs = *gameScene;
+    FlySpellManager* flying = gs.FlySpellMng();
+    FlySpell* spell = flying ? flying->GetSpell(boom.actorid()) : nullptr;
     // Without its flying spell the whole event, ground spells included, is left alone.
-    Skipped("flying spell " + std::to_string(boom.actorid()) + " not found");
+    if (spell == nullptr) return;
+    std::vector<Pawn*> targets;
+    for (const int id : boom.targets()) {
+        if (Pawn* pawn = gs.GetPawn(id)) targets.push_back(pawn);
+    }
+    if (ColliderSpellManager* ground = gs.ColliderSpellMng()) {
+        for (const int id : boom.colliderspells()) ground->DestroySpell(id);
+    }
+    spell->Explosion(boom.x(), boom.y(), targets);
+    flying->Destroy(boom.actorid());
 }
 
 void GameEventComponent::SpawnPropEvent(const protoPB::GameEventPackage& pkg) {
@@ -255,5 +271,5 @@ void GameEventComponent::DestroySpell(const protoPB::GameEventPackage& pkg) {
     if (!ParseEvent(spell, pkg) || spell.proptype() == protoPB::PropNone) return;
     const auto record = Global::Instance().PropCfg.GetPropItem(spell.proptype());
     if (!record || record->effecttype() != protoPB::PeSpawnAttack) return;
-    Skipped("ground spell " + std::to_string(spell.spellid()) + " not found");
+    if (ColliderSpellManager* ground = gameScene->ColliderSpellMng()) ground->DestroySpell(spell.spellid());
 }
