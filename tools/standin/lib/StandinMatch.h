@@ -8,6 +8,7 @@
 #include "data/ConfigStore.h"
 #include "tools/standin/lib/StandinFeature.h"
 #include "tools/standin/lib/StandinMatchTables.h"
+#include "tools/standin/lib/StandinPawnsRooms.h"
 #include "tools/standin/lib/StandinWalker.h"
 
 // The match of a room on scripted rules: the map reply with the room's players
@@ -84,10 +85,13 @@ class StandinMatch : public StandinFeature {
     void RemoveLonelyWalkers(StandinWorld& world);
     void RunWalker(StandinWorld& world, StandinWalker& walker);
     void WalkerDies(StandinRoom& room, StandinWalker& walker);
+    // The players in the match, for the pawns and spells.
+    std::vector<StandinSpells::Role> Players(StandinRoom& room);
 
     Options options_;
     StandinMatchTables tables_;
     std::map<const StandinPeer*, Player> players_;
     std::vector<std::unique_ptr<StandinWalker>> walkers_;
+    StandinPawnsRooms pawns_;
     double now_ = 0.0;
 };
