@@ -1,6 +1,8 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/LayerMask.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/world/OperationTestSupport.h"
 #include "world/ai/AIAniState.h"
@@ -107,6 +109,30 @@ TEST_F(AIPawnTest, SpawnNamesRegistersAndDressesThePawn) {
     EXPECT_EQ(std::tuple(c.r, c.g, c.b, c.a), std::tuple(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(State(*pawn), 1);
     EXPECT_EQ(hub_->GetOtherPawn(17), pawn);
+}
+
+// Each shipped pawn stands on the actor layer with a box and a walking
+// sound, and its attack visibly swings its arm.
+TEST_F(AIPawnTest, ShippedPawnsAreSolidActorsWhoseAttackShows) {
+    const struct {
+        int type;
+        const char* arm;
+    } cases[] = {{1, "Body/R_Arm"}, {2, "Body/R_Arm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        AIPawn* pawn = Spawn(130 + c.type, c.type, 0, 0);
+        ASSERT_NE(pawn, nullptr);
+        EXPECT_EQ(engine::LayerMask::LayerToName(pawn->gameObject().layer()), "ActorLayer");
+        EXPECT_NE(pawn->gameObject().GetComponent<engine::BoxCollider>(), nullptr);
+        EXPECT_NE(pawn->WalkSoundComp.Get(), nullptr);
+        engine::Transform* arm = pawn->transform().Find(c.arm);
+        ASSERT_NE(arm, nullptr);
+        Step(20);
+        const engine::Quaternion idle = arm->localRotation();
+        Attack(130 + c.type, 0, 0);
+        Step(15);
+        EXPECT_GT(engine::Angle(idle, arm->localRotation()), 60.0f);
+    }
 }
 
 TEST_F(AIPawnTest, AMissingTemplateMakesNoPawn) {
