@@ -1,6 +1,7 @@
 // One logic frame of a match (no drawing): eight roles walking, the local
 // one reporting its moves and seven others dead-reckoning from echoes, with
-// 500 props lying on the map as trigger boxes.
+// 500 props lying on the map as trigger boxes; then with 200 computer-driven
+// pawns and 100 trigger zones as well.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "net/Client.h"
 #include "world/actors/Role.h"
 #include "world/actors/Target.h"
+#include "world/ai/AIManager.h"
 #include "world/effects/ParticleEffect.h"
 #include "world/props/MapPropComp.h"
 #include "world/props/Prop.h"
@@ -59,11 +61,11 @@ Client& EnterCave(engine::TestHarness& h) {
     return client;
 }
 
-void BM_MatchFrame8Roles500Props(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    engine::TestHarness h;
+// The cave with eight walking-ready roles (the local one is 1) and 500 props
+// lying on the map as solid boxes the local reach box finds.
+GameScene* EightRolesIn500Props(engine::TestHarness& h, Client*& out) {
     Client& client = EnterCave(h);
-
+    out = &client;
     protoPB::MapInfoResponse map;
     for (int i = 1; i <= kRoles; ++i) {
         auto* r = map.add_roleinfolist();
@@ -88,28 +90,105 @@ void BM_MatchFrame8Roles500Props(benchmark::State& state) {
         prop.transform().SetPosition(engine::Vector3(-180.0f + 16.0f * static_cast<float>(i % 23), 2.0f,
                                                      -180.0f + 16.0f * static_cast<float>(i / 23)));
     }
+    return hub;
+}
+
+// Every 25 frames all eight turn between Up and Down, so they keep walking
+// inside the cave; the others hear it as echoes.
+void TurnRoles(GameScene& hub, Client& client, std::int32_t& direction) {
+    direction = direction == 1 ? 2 : 1;
+    hub.LocalRole()->Move(static_cast<EDirection>(direction));
+    for (const auto& [id, obj] : hub.RoleDict()) {
+        const engine::Vector3 p = obj->transform().position();
+        client.cmdNotify->DoCallBack(Package(protoPB::ReqOperate, MoveEcho(id, direction, p.x, p.z)));
+    }
+}
+
+void BM_MatchFrame8Roles500Props(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    Client* client = nullptr;
+    GameScene* hub = EightRolesIn500Props(h, client);
     h.Step(kFrame);
     int frame = 0;
     std::int32_t direction = 1;
     for (auto _ : state) {
-        // Every 25 frames all eight turn between Up and Down, so they keep walking
-        // inside the cave; the others hear it as echoes.
-        if (frame % 25 == 0) {
-            direction = direction == 1 ? 2 : 1;
-            hub->LocalRole()->Move(static_cast<EDirection>(direction));
-            for (const auto& [id, obj] : hub->RoleDict()) {
-                const engine::Vector3 p = obj->transform().position();
-                client.cmdNotify->DoCallBack(Package(protoPB::ReqOperate, MoveEcho(id, direction, p.x, p.z)));
-            }
-        }
+        if (frame % 25 == 0) TurnRoles(*hub, *client, direction);
         h.Step(kFrame);
-        client.SendPackageQueue.clear();
+        client->SendPackageQueue.clear();
         ++frame;
     }
     state.SetItemsProcessed(state.iterations());
     engine::Log::SetConsole(true);
 }
 BENCHMARK(BM_MatchFrame8Roles500Props)->Unit(benchmark::kMicrosecond);
+
+template <typename M>
+std::vector<std::uint8_t> AIActionOf(protoPB::EAIActionType type, const M& data) {
+    protoPB::AIAction a;
+    a.set_type(type);
+    a.set_data(data.SerializeAsString());
+    return Bytes(a);
+}
+
+// The same frame with 200 computer-driven pawns walking to and fro across
+// the cave (each told anew by the server every 50 frames) and 100 trigger
+// zones lying about.
+void BM_MatchFrame8Roles200Pawns500Props100Zones(benchmark::State& state) {
+    constexpr int kPawns = 200;
+    constexpr int kZones = 100;
+    engine::Log::SetConsole(false);
+    engine::TestHarness h;
+    Client* client = nullptr;
+    GameScene* hub = EightRolesIn500Props(h, client);
+    for (int i = 0; i < kZones; ++i) {
+        auto& zone = engine::GameObject::Create("Zone-" + std::to_string(2000 + i));
+        auto& box = zone.AddComponent<engine::BoxCollider>();
+        box.SetSize(engine::Vector3(12.0f, 4.0f, 12.0f));
+        box.isTrigger = true;
+        zone.transform().SetPosition(engine::Vector3(-170.0f + 34.0f * static_cast<float>(i % 10), 2.0f,
+                                                     -170.0f + 34.0f * static_cast<float>(i / 10)));
+    }
+    const auto x = [](int i) { return -150.0f + 15.0f * static_cast<float>(i % 20); };
+    const auto z = [](int i) { return -150.0f + 30.0f * static_cast<float>(i / 20); };
+    for (int i = 0; i < kPawns; ++i) {
+        protoPB::AIActionSpawnAI sa;
+        sa.set_aipawnid(101 + i);
+        sa.set_aitype(1 + i % 2);
+        sa.set_maxspeed(30);
+        sa.mutable_position()->set_x(x(i));
+        sa.mutable_position()->set_y(z(i));
+        client->cmdNotify->DoCallBack(Package(protoPB::AIActionMsg, AIActionOf(protoPB::SpawnAI, sa)));
+    }
+    h.Step(kFrame);
+    int frame = 0;
+    std::int32_t direction = 1;
+    for (auto _ : state) {
+        if (frame % 25 == 0) TurnRoles(*hub, *client, direction);
+        if (frame % 50 == 0) {
+            const float way = (frame / 50) % 2 == 0 ? 1.0f : -1.0f;
+            for (int i = 0; i < kPawns; ++i) {
+                Pawn* pawn = hub->GetPawn(101 + i);
+                if (pawn == nullptr) continue;
+                const engine::Vector3 p = pawn->transform().position();
+                protoPB::AIActionMove mv;
+                mv.set_aipawnid(101 + i);
+                mv.mutable_velocity()->set_x(20.0f * way);
+                mv.mutable_curposition()->set_x(p.x);
+                mv.mutable_curposition()->set_y(p.z);
+                mv.mutable_targetpos()->set_x(p.x + 20.0f * way);
+                mv.mutable_targetpos()->set_y(p.z);
+                client->cmdNotify->DoCallBack(Package(protoPB::AIActionMsg, AIActionOf(protoPB::AIMove, mv)));
+            }
+        }
+        h.Step(kFrame);
+        client->SendPackageQueue.clear();
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine::Log::SetConsole(true);
+}
+BENCHMARK(BM_MatchFrame8Roles200Pawns500Props100Zones)->Unit(benchmark::kMicrosecond);
 
 // A prop of the map registry that the local player can pick up, on the grid slot n.
 void PlaceProp(GameScene& hub, std::int32_t id, int n) {

@@ -1,6 +1,7 @@
 // Feeds a live match scene what the server may send during a match: the map
 // reply, new players, operation echoes of every kind and game events of every
-// kind, in any order, for ids that exist and ids that do not, with frames
+// kind, computer-driven pawn actions and their all-AI reply, spells cast and
+// ended, in any order, for ids that exist and ids that do not, with frames
 // stepped in between so queued echoes and timed routines run.
 #include <cstddef>
 #include <cstdint>
@@ -113,10 +114,101 @@ void Isolated(Fn&& fn) {
     }
 }
 
+protoPB::Vector Point(Reader& in) {
+    protoPB::Vector v;
+    v.set_x(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    v.set_y(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    return v;
+}
+
+// A pawn action of a chosen kind for pawn ids around those spawned (and the
+// players'), with a well-formed body or raw bytes; or the all-AI reply.
+void FeedPawn(GameScene& hub, Reader& in, std::size_t len) {
+    const std::uint8_t how = in.Byte();
+    const std::int32_t id = 99 + in.Byte() % 5 - (how & 0x40 ? 100 : 0);
+    protoPB::AIAction action;
+    action.set_type(static_cast<protoPB::EAIActionType>(how % 6));
+    protoPB::AIActionSpawnAI sa;
+    sa.set_aipawnid(id);
+    sa.set_aitype(in.Byte() % 4);
+    sa.set_maxspeed(static_cast<float>(in.Byte()));
+    *sa.mutable_position() = Point(in);
+    if (how & 0x80) {
+        action.set_data(in.Bytes(len));
+    } else if (action.type() == protoPB::AIMove) {
+        protoPB::AIActionMove mv;
+        mv.set_aipawnid(id);
+        *mv.mutable_velocity() = Point(in);
+        *mv.mutable_curposition() = Point(in);
+        *mv.mutable_targetpos() = Point(in);
+        action.set_data(mv.SerializeAsString());
+    } else if (action.type() == protoPB::AIIdel) {
+        protoPB::AIIdle idle;
+        idle.set_aipawnid(id);
+        idle.set_idelx(static_cast<float>(in.Byte()));
+        idle.set_idely(static_cast<float>(in.Byte()));
+        action.set_data(idle.SerializeAsString());
+    } else if (action.type() == protoPB::AIAttackAction) {
+        protoPB::AIAttack at;
+        at.set_aipawnid(id);
+        at.set_x(static_cast<float>(in.Byte()));
+        at.set_y(static_cast<float>(in.Byte()));
+        action.set_data(at.SerializeAsString());
+    } else {
+        action.set_data(sa.SerializeAsString());
+    }
+    if (how % 7 == 6) {
+        protoPB::ResponseAllAIData all;
+        for (std::size_t i = 0; i < len % 5; ++i) {
+            *all.add_aidata() = sa;
+            sa.set_aipawnid(sa.aipawnid() + 1);
+        }
+        Isolated([&] { hub.InitAllAI(Pack(protoPB::ReqAllAIData, all.SerializeAsString())); });
+        return;
+    }
+    Isolated([&] { hub.DoAIAction(Pack(protoPB::AIActionMsg, action.SerializeAsString())); });
+}
+
+// A flying or ground spell cast by a player, then maybe its end, with ids
+// that collide now and then.
+void FeedSpell(GameScene& hub, Reader& in, std::size_t len) {
+    const std::uint8_t how = in.Byte();
+    const std::int32_t id = in.Byte() % 4;
+    protoPB::SkillEffect se;
+    se.set_proptype(how & 1 ? protoPB::FlyFireBall
+                            : (how & 2 ? protoPB::SwordTactics : protoPB::GuardianGhost));
+    se.set_error(protoPB::SE_NoneErr);
+    for (std::size_t i = 0; i <= len % 3; ++i) se.add_targetid(id + static_cast<std::int32_t>(i));
+    se.set_skillid(id);
+    *se.mutable_direction() = Point(in);
+    se.set_x(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    protoPB::OperatePackage op;
+    op.set_optype(protoPB::UseProp);
+    op.set_oprole(1 + in.Byte() % 3);
+    op.set_data(se.SerializeAsString());
+    Isolated([&] { hub.OperateRes(Pack(protoPB::ReqOperate, op.SerializeAsString())); });
+    protoPB::GameEventPackage ev;
+    if (how & 4) {
+        protoPB::GEFlySpellExplosion boom;
+        boom.set_actorid(id);
+        for (std::int32_t t = 0; t < 3; ++t) boom.add_targets(99 + t + id);
+        boom.add_colliderspells(id);
+        ev.set_eventtype(protoPB::Evt_FlySpellExplosion);
+        ev.set_data(boom.SerializeAsString());
+    } else {
+        protoPB::GEDestroySpell end;
+        end.set_proptype(se.proptype());
+        end.set_spellid(id);
+        ev.set_eventtype(protoPB::Evt_DestroySpell);
+        ev.set_data(end.SerializeAsString());
+    }
+    if (how & 8) Isolated([&] { hub.GameEvent(Pack(protoPB::GameEvent, ev.SerializeAsString())); });
+}
+
 void Feed(GameScene& hub, Reader& in) {
     const std::uint8_t kind = in.Byte();
     const std::size_t len = in.Byte();
-    switch (kind % 6) {
+    switch (kind % 8) {
         case 0: {  // an operation echo from a chosen actor with a chosen kind
             protoPB::OperatePackage op;
             op.set_optype(static_cast<protoPB::EOpType>(in.Byte() % 12));
@@ -140,6 +232,12 @@ void Feed(GameScene& hub, Reader& in) {
             break;
         case 4:
             Isolated([&] { hub.InitMapData(Pack(protoPB::MapPropInfos, in.Bytes(len))); });
+            break;
+        case 5:
+            FeedPawn(hub, in, len);
+            break;
+        case 6:
+            FeedSpell(hub, in, len);
             break;
         default:
             for (std::size_t i = 0; i <= len % 2; ++i) Get().harness.Step(kFrame);

@@ -133,8 +133,8 @@ TEST_F(PropEffectTest, EachEffectPathWithAnUnknownFirstTargetFailsSoftly) {
         engine::LogLevel level;
         const char* line;
     } cases[] = {
-        {"fly spell", Use(pb::FlyFireBall, {99}), engine::LogLevel::Info,
-         "fly spell skipped: no spell manager for FlyFireBall"},
+        {"fly spell without template", Use(pb::FlyFireBall, {99}), engine::LogLevel::Error,
+         "fs != null && se.TargetId.Count == 1:1"},
         {"ground spell without id", Use(pb::SwordTactics, {99}), engine::LogLevel::Error,
          "spawn collider attack dont has actor id"},
         {"experience ball", Use(pb::ExpBall, {99}), engine::LogLevel::Info,

@@ -15,6 +15,10 @@
 #include "world/props/Gold.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
+#include "world/spells/ColliderSpell.h"
+#include "world/spells/ColliderSpellManager.h"
+#include "world/spells/FlySpell.h"
+#include "world/spells/FlySpellManager.h"
 
 namespace {
 
@@ -141,19 +145,43 @@ void PropEffectComponent::PropEffectBuffer(const protoPB::SkillEffect& se, const
     if (BufferComponent* buffer = opRole->BufferComp()) buffer->SetBuffer(se.proptype());
 }
 
-void PropEffectComponent::FlySpell(const protoPB::SkillEffect& se, const protoPB::SkillJsonStruct&, Pawn*) {
-    // Flying spells arrive with the spells; until then the lookup misses.
-    engine::Log::Info("fly spell skipped: no spell manager for " + protoPB::EPropType_Name(se.proptype()));
+void PropEffectComponent::FlySpell(const protoPB::SkillEffect& se, const protoPB::SkillJsonStruct& si,
+                                   Pawn*) {
+    const auto tmpl = Global::Instance().GetPropEffectPrefab(si.dureffectanime());
+    engine::GameObject* copy = tmpl ? engine::Object::Instantiate(*tmpl) : nullptr;
+    ::FlySpell* fs = copy ? copy->GetComponent<::FlySpell>() : nullptr;
+    GameScene* gs = Scene();
+    FlySpellManager* spells = gs ? gs->FlySpellMng() : nullptr;
+    if (fs == nullptr || se.targetid_size() != 1 || spells == nullptr) {
+        engine::Log::Error("fs != null && se.TargetId.Count == 1:" + std::to_string(se.targetid_size()));
+        // No event could ever end a spell left unregistered.
+        if (copy) engine::Object::Destroy(*copy);
+        return;
+    }
+    fs->Init(se, si);
+    spells->Add(*fs);
 }
 
-void PropEffectComponent::SpawnColliderAttack(const protoPB::SkillEffect& se, const protoPB::SkillJsonStruct&,
-                                              Pawn*) {
+void PropEffectComponent::SpawnColliderAttack(const protoPB::SkillEffect& se,
+                                              const protoPB::SkillJsonStruct& si, Pawn*) {
     if (se.skillid() <= 0) {
         engine::Log::Error("spawn collider attack dont has actor id");
         return;
     }
-    // Ground spells arrive with the spells; until then the lookup misses.
-    engine::Log::Info("ground spell skipped: no spell manager for " + std::to_string(se.skillid()));
+    GameScene* gs = Scene();
+    ColliderSpellManager* spells = gs ? gs->ColliderSpellMng() : nullptr;
+    const auto tmpl = Global::Instance().GetPropEffectPrefab(si.dureffectanime());
+    engine::GameObject* copy = tmpl && spells ? engine::Object::Instantiate(*tmpl) : nullptr;
+    ColliderSpell* spell = copy ? copy->GetComponent<ColliderSpell>() : nullptr;
+    if (spell == nullptr) {
+        engine::Log::Error("ground spell template without ColliderSpell: " + si.dureffectanime());
+        if (copy) engine::Object::Destroy(*copy);
+        return;
+    }
+    spell->Init(*gs);
+    copy->transform().SetPosition(engine::Vector3(se.x(), 0.0f, se.y()));
+    spells->AddSpell(se.skillid(), *spell);
+    ParticleEffect::PlayOn(*copy, nullptr, gs);
 }
 
 void PropEffectComponent::ShowPropSkillEffect(Pawn* targetPawn, Pawn* opPawn,

@@ -20,6 +20,9 @@
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
 #include "world/triggers/TriggerManager.h"
+#include "world/spells/ColliderSpellManager.h"
+#include "world/spells/FlySpell.h"
+#include "world/spells/FlySpellManager.h"
 
 namespace {
 
@@ -218,8 +221,9 @@ void GameEventComponent::DelayTargetCheckDone(const protoPB::GameEventPackage& p
     if (!record || user == nullptr || effect.error() != protoPB::SE_NoneErr) return;
     // Blood and the lasting effect that the attack's end takes off again.
     if (PropEffectComponent* effects = user->PropEffectComp()) effects->DelayCheckTargetDone(effect);
-    if (record->iscollider() && effect.targetid_size() > 0)
-        Skipped("ground spell " + std::to_string(effect.skillid()) + " not found");
+    if (record->iscollider() && effect.targetid_size() > 0) {
+        if (ColliderSpellManager* spells = gs.ColliderSpellMng()) spells->DestroySpell(effect.skillid());
+    }
 }
 
 void GameEventComponent::GuardianGhostDead(const protoPB::GameEventPackage& pkg) {
@@ -231,8 +235,20 @@ void GameEventComponent::GuardianGhostDead(const protoPB::GameEventPackage& pkg)
 void GameEventComponent::FlySpellExplosion(const protoPB::GameEventPackage& pkg) {
     protoPB::GEFlySpellExplosion boom;
     if (!ParseEvent(boom, pkg)) return;
+    GameScene& gs = *gameScene;
+    FlySpellManager* flying = gs.FlySpellMng();
+    FlySpell* spell = flying ? flying->GetSpell(boom.actorid()) : nullptr;
     // Without its flying spell the whole event, ground spells included, is left alone.
-    Skipped("flying spell " + std::to_string(boom.actorid()) + " not found");
+    if (spell == nullptr) return;
+    std::vector<Pawn*> targets;
+    for (const int id : boom.targets()) {
+        if (Pawn* pawn = gs.GetPawn(id)) targets.push_back(pawn);
+    }
+    if (ColliderSpellManager* ground = gs.ColliderSpellMng()) {
+        for (const int id : boom.colliderspells()) ground->DestroySpell(id);
+    }
+    spell->Explosion(boom.x(), boom.y(), targets);
+    flying->Destroy(boom.actorid());
 }
 
 void GameEventComponent::SpawnPropEvent(const protoPB::GameEventPackage& pkg) {
@@ -257,5 +273,5 @@ void GameEventComponent::DestroySpell(const protoPB::GameEventPackage& pkg) {
     if (!ParseEvent(spell, pkg) || spell.proptype() == protoPB::PropNone) return;
     const auto record = Global::Instance().PropCfg.GetPropItem(spell.proptype());
     if (!record || record->effecttype() != protoPB::PeSpawnAttack) return;
-    Skipped("ground spell " + std::to_string(spell.spellid()) + " not found");
+    if (ColliderSpellManager* ground = gameScene->ColliderSpellMng()) ground->DestroySpell(spell.spellid());
 }

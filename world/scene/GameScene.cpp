@@ -15,6 +15,8 @@
 #include "net/Package.h"
 #include "world/actors/OperationComponent.h"
 #include "world/actors/Role.h"
+#include "world/ai/AIManager.h"
+#include "world/ai/AIPawn.h"
 #include "world/camera/CameraFollower.h"
 #include "world/hud/GameMainUI.h"
 #include "world/props/BagComponent.h"
@@ -24,6 +26,8 @@
 #include "world/triggerops/TriggerOpManager.h"
 #include "world/triggers/Trigger.h"
 #include "world/triggers/TriggerManager.h"
+#include "world/spells/ColliderSpellManager.h"
+#include "world/spells/FlySpellManager.h"
 
 namespace {
 
@@ -60,8 +64,10 @@ void GameScene::Start() {
     mapPropComp = std::make_unique<MapPropComp>();
     BuildTriggerRegistries();
     gameEventComp = std::make_unique<GameEventComponent>(*this);
-    // Pawns and spells join here with their issues.
     roleMap.clear();
+    aiManager = std::make_unique<AIManager>(*this);
+    flySpellMng = std::make_unique<FlySpellManager>();
+    colliderSpellMng = std::make_unique<ColliderSpellManager>();
     Client* client = Client::GetInstance();
     if (client == nullptr || !client->cmdNotify) {
         engine::Log::Error("match scene without a session");
@@ -230,14 +236,15 @@ void GameScene::GameEvent(const Package& pkg) {
 }
 
 void GameScene::DoAIAction(const Package& pkg) {
-    Parsed<protoPB::AIAction>(pkg);
-    // The pawn manager joins here.
+    const auto action = Parsed<protoPB::AIAction>(pkg);
+    if (aiManager) aiManager->DoAIAction(action);
 }
 
 void GameScene::InitAllAI(const Package& pkg) {
     engine::Log::Error("InitAllAI");
-    Parsed<protoPB::ResponseAllAIData>(pkg);
-    // The pawn manager's spawns join here.
+    const auto all = Parsed<protoPB::ResponseAllAIData>(pkg);
+    if (!aiManager) return;
+    for (const auto& sa : all.aidata()) aiManager->SpawnAIPawn(sa);
 }
 
 Role* GameScene::GetOtherRole(std::int32_t idInRoom) const {
@@ -256,12 +263,12 @@ Role* GameScene::GetRole(std::int32_t idInRoom) const {
 
 Pawn* GameScene::GetPawn(std::int32_t id) const {
     if (Role* role = GetRole(id)) return role;
-    return nullptr;  // computer-driven pawns join here
+    return aiManager ? aiManager->GetAIPawn(id) : nullptr;
 }
 
 Pawn* GameScene::GetOtherPawn(std::int32_t id) const {
     if (Role* role = GetOtherRole(id)) return role;
-    return nullptr;  // computer-driven pawns join here
+    return aiManager ? aiManager->GetAIPawn(id) : nullptr;
 }
 
 bool GameScene::RemoveRole(std::int32_t idInRoom) {

@@ -12,7 +12,10 @@
 #include "engine/core/TemplateRef.h"
 #include "protocol/protoPB.pb.h"
 
+class AIManager;
 class CameraFollower;
+class ColliderSpellManager;
+class FlySpellManager;
 class GameEventComponent;
 class GameMainUI;
 class MapPropComp;
@@ -50,6 +53,9 @@ class GameScene final : public engine::Component {
     GameEventComponent* GameEventComp() const { return gameEventComp.get(); }
     TriggerManager* SceneTriggerMng() const { return triggerMnger.get(); }
     TriggerOpManager* TriggerOpMng() const { return triggerOpManager.get(); }
+    AIManager* AIMng() const { return aiManager.get(); }
+    FlySpellManager* FlySpellMng() const { return flySpellMng.get(); }
+    ColliderSpellManager* ColliderSpellMng() const { return colliderSpellMng.get(); }
 
     // Message handlers.
     void NewRoleIn(const Package& pkg);
@@ -93,11 +99,14 @@ class GameScene final : public engine::Component {
     engine::Handle<Role> localRole;
     engine::Handle<CameraFollower> cameraFollower;
     std::map<std::int32_t, engine::Handle<engine::GameObject>> roleMap;
+    std::unique_ptr<AIManager> aiManager;
     std::unique_ptr<MapPropComp> mapPropComp;
     std::unique_ptr<GameEventComponent> gameEventComp;
     std::unique_ptr<TriggerOpManager> triggerOpManager;
     std::unique_ptr<TriggerManager> triggerMnger;
     engine::Handle<GameMainUI> gameMainUIObj;
+    std::unique_ptr<FlySpellManager> flySpellMng;
+    std::unique_ptr<ColliderSpellManager> colliderSpellMng;
     // The handler codes this hub registered, in registration order.
     std::vector<protoPB::EClientMsg> registered;
 };

@@ -6,6 +6,9 @@
 #include "world/actors/OpRangeComp.h"
 #include "world/actors/Role.h"
 #include "world/actors/RoleWalkSoundComp.h"
+#include "world/ai/AIAttackBehaviour.h"
+#include "world/ai/AIPawn.h"
+#include "world/ai/ActiveRange.h"
 #include "world/camera/CameraFollower.h"
 #include "world/decor/SplineDecorator.h"
 #include "world/effects/ParticleEffect.h"
@@ -27,6 +30,8 @@
 #include "world/triggers/StealthTrigger.h"
 #include "world/triggers/TrapDungeon.h"
 #include "world/triggers/Trigger.h"
+#include "world/spells/ColliderSpell.h"
+#include "world/spells/FlySpell.h"
 
 void MatchWorld::RegisterTypes() {
     GameScene::RegisterType();
@@ -41,6 +46,10 @@ void MatchWorld::RegisterTypes() {
     SplineDecorator::RegisterTypes();
     GameStartComp::RegisterType();
     RoleTop::RegisterType();
+    AIPawn::RegisterType();
+    ActiveRange::RegisterType();
+    FlySpell::RegisterType();
+    ColliderSpell::RegisterType();
     HudTypes::Register();
     Trigger::RegisterType();
     ReadyTrigger::RegisterType();
@@ -54,6 +63,7 @@ void MatchWorld::RegisterTypes() {
     DungeonDoor::RegisterType();
     MissionTrigger::RegisterType();
     engine::StateMachineBehaviourRegistry::Register<OpBehaviour>("OpBehaviour");
+    engine::StateMachineBehaviourRegistry::Register<AIAttackBehaviour>("AIAttackBehaviour");
     engine::StateMachineBehaviourRegistry::Register<AttackBeHaviour>(
         "AttackBeHaviour", [](engine::BehaviourFieldBinder<AttackBeHaviour>& b) {
             b.Field("trailEffectTime", &AttackBeHaviour::trailEffectTime);

@@ -55,7 +55,8 @@ bool IsFinite(float x, float y) {
 }  // namespace
 
 StandinMatch::StandinMatch() : StandinMatch(Options{}) {}
-StandinMatch::StandinMatch(Options options) : options_(std::move(options)), tables_(options_.tables) {}
+StandinMatch::StandinMatch(Options options)
+    : options_(std::move(options)), tables_(options_.tables), pawns_(options_.tables) {}
 StandinMatch::~StandinMatch() = default;
 
 protoPB::Vector StandinMatch::SpawnPoint(std::int32_t idInRoom) {
@@ -195,6 +196,14 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
                 *own->mutable_position() = me.position;
                 peer.Reply(protoPB::GameEvent, Event(protoPB::Evt_StartMission, mission));
             }
+            return true;
+        }
+        case protoPB::ReqAllAIData: {
+            StandinRoom* room = world.RoomOf(peer);
+            if (room == nullptr) return false;
+            const auto all = pawns_.AllAI(*room);
+            peer.Reply(protoPB::ReqAllAIData, all.front());
+            for (std::size_t i = 1; i < all.size(); ++i) peer.Reply(protoPB::AIActionMsg, all[i]);
             return true;
         }
         case protoPB::ReqOperate: {
@@ -370,6 +379,17 @@ void StandinMatch::FillEffect(StandinWorld& world, StandinRoom& room, const Stan
         default:
             break;
     }
+    pawns_.OnUse(room, user.idInRoom, *record, use.targetrole(), Players(room), now_, effect);
+}
+
+std::vector<StandinSpells::Role> StandinMatch::Players(StandinRoom& room) {
+    std::vector<StandinSpells::Role> out;
+    for (StandinPeer* member : room.members) {
+        const auto it = players_.find(member);
+        if (it != players_.end() && it->second.inMatch)
+            out.push_back({member->idInRoom, it->second.position.x(), it->second.position.y()});
+    }
+    return out;
 }
 
 void StandinMatch::OnLeave(StandinWorld&, StandinPeer& peer) {
@@ -486,6 +506,7 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
     if (!HasRealPlayer(room)) {
         match = StandinRoomMatch{};  // played out: the next one starts afresh
         triggers_.Reset(room.id);
+        pawns_.Forget(roomId);
         return;
     }
     if (match.startAt && !match.started && now_ >= *match.startAt) {
@@ -504,6 +525,10 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
     }
     RunDues(room);
     match.combat.Tick(now_, CombatHooks(world, room));
+    pawns_.Run(room, now_, Players(room), tables_.Arena(room.type),
+               [&](protoPB::EClientMsg cmd, const std::vector<std::uint8_t>& body) {
+                   ToRoom(room, nullptr, cmd, body);
+               });
     if (const auto* item = match.NowAndThen(now_))
         ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
     if (match.started && now_ >= match.endAt) GameOver(world, room);

@@ -9,6 +9,7 @@
 #include "tools/standin/lib/StandinFeature.h"
 #include "tools/standin/lib/StandinMatchTables.h"
 #include "tools/standin/lib/StandinTriggers.h"
+#include "tools/standin/lib/StandinPawnsRooms.h"
 #include "tools/standin/lib/StandinWalker.h"
 
 // The match of a room on scripted rules: the map reply with the room's players
@@ -93,11 +94,14 @@ class StandinMatch : public StandinFeature {
     void WalkerDuels(StandinWorld& world, StandinRoom& room, StandinWalker& walker);
     StandinCombat::Hooks CombatHooks(StandinWorld& world, StandinRoom& room);
     bool Fell(StandinWorld& world, StandinRoom& room, std::int32_t role, protoPB::GERoleDead& dead);
+    // The players in the match, for the pawns and spells.
+    std::vector<StandinSpells::Role> Players(StandinRoom& room);
 
     Options options_;
     StandinMatchTables tables_;
     StandinTriggers triggers_;
     std::map<const StandinPeer*, Player> players_;
     std::vector<std::unique_ptr<StandinWalker>> walkers_;
+    StandinPawnsRooms pawns_;
     double now_ = 0.0;
 };
