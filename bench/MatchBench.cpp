@@ -110,6 +110,7 @@ void PlaceProp(GameScene& hub, std::int32_t id, int n) {
     auto& obj = engine::GameObject::Create("Prop-" + std::to_string(id));
     auto& prop = obj.AddComponent<Prop>();
     prop.TargetID = id;
+    prop.TargetType = protoPB::Prop;
     prop.PropType = protoPB::ZhiXueCao;
     prop.Count = 1;
     auto& box = obj.AddComponent<engine::BoxCollider>();

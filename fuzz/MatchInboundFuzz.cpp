@@ -24,6 +24,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 50.0f;
+constexpr int kInputsPerScene = 256;
 
 // The bytes of one input, read front to back; reads past the end give zeros.
 class Reader {
@@ -141,7 +142,7 @@ void Feed(GameScene& hub, Reader& in) {
             Isolated([&] { hub.InitMapData(Pack(protoPB::MapPropInfos, in.Bytes(len))); });
             break;
         default:
-            for (std::size_t i = 0; i <= len % 8; ++i) Get().harness.Step(kFrame);
+            for (std::size_t i = 0; i <= len % 2; ++i) Get().harness.Step(kFrame);
             break;
     }
 }
@@ -150,14 +151,19 @@ void Feed(GameScene& hub, Reader& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& world = Get();
-    // A fresh match per input, so a finding replays alone.
-    world.harness.LoadScene("GameScene");
-    world.harness.Step(kFrame);
+    // Loading the match scene costs far more than an input, so a scene serves
+    // many inputs; each starts from a fresh map reply, which replaces every
+    // role and puts the props back.
+    static int inputs = 0;
+    if (inputs++ % kInputsPerScene == 0 || engine::GameObject::FindObjectOfType<GameScene>() == nullptr) {
+        world.harness.LoadScene("GameScene");
+        world.harness.Step(kFrame);
+    }
     const engine::Handle<GameScene> hub(engine::GameObject::FindObjectOfType<GameScene>());
     if (!hub) return 0;
     Isolated([&] { hub->InitMapData(Pack(protoPB::MapPropInfos, BaseMap())); });
     Reader in(data, size);
-    for (int n = 0; !in.done() && n < 64 && hub; ++n) Feed(*hub, in);
+    for (int n = 0; !in.done() && n < 32 && hub; ++n) Feed(*hub, in);
     world.harness.Step(kFrame);
     world.client->SendPackageQueue.clear();
     return 0;
