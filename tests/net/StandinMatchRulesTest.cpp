@@ -100,9 +100,9 @@ TEST_F(StandinMatchRulesTest, TheMapHoldsPropsAndMaterialsInOneIdSpaceFromOne) {
         EXPECT_GT(props.count(type), 0u) << protoPB::EPropType_Name(static_cast<protoPB::EPropType>(type));
     EXPECT_TRUE(materials.contains(protoPB::YellowPaper));
     EXPECT_TRUE(materials.contains(protoPB::Wood));
-    // The cave's spawn rules keep 6 gold and 3 experience balls on top of the scattered ones.
-    EXPECT_EQ(props.count(protoPB::Gold), 8u);
-    EXPECT_EQ(props.count(protoPB::ExpBall), 5u);
+    // The cave's spawn rules keep their kinds to their counts: 6 gold, 3 experience balls.
+    EXPECT_EQ(props.count(protoPB::Gold), 6u);
+    EXPECT_EQ(props.count(protoPB::ExpBall), 3u);
 
     FakePeer& bob = Join("bob");
     const auto same = Play(bob, kCave);

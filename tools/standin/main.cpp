@@ -37,10 +37,11 @@ bool ReadPort(const char* text, std::uint16_t& port) {
 
 int Usage() {
     std::cerr << "usage: korvane-standin [--port N] [--http-port N] [--reject-version] [--maintenance]\n"
-                 "       [--accounts FILE] [--walker] [--game-time S] [--start-delay S]\n"
+                 "       [--accounts FILE] [--walker] [--duel] [--game-time S] [--start-delay S]\n"
                  "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
                  "  --accounts keeps the players and their profiles in FILE across restarts\n"
                  "  --walker: a scripted player walks a square in every room played in\n"
+                 "  --duel: the walker also swings, heals and goes stealthy near a player\n"
                  "  --game-time: seconds of every timed match (default: the room table's)\n"
                  "  --start-delay: seconds from a room's first map reply to its start (default 3)\n";
     return 2;
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
             options.rejectVersion = true;
         } else if (arg == "--walker") {
             options.scriptedWalker = true;
+        } else if (arg == "--duel") {
+            options.walkerDuels = true;
         } else if (arg == "--game-time" && i + 1 < argc) {
             double seconds = 0.0;
             if (!ReadSeconds(argv[++i], seconds)) return Usage();

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "tools/standin/lib/StandinMarkers.h"
 #include "tools/standin/lib/StandinMatch.h"
 
 namespace {
@@ -98,6 +99,15 @@ StandinArena StandinArena::FromLayout(std::string_view json, std::string_view na
     for (const Box& b : arena.walls_) {
         arena.extent_ = {std::min(arena.extent_.minX, b.minX), std::min(arena.extent_.minY, b.minY),
                          std::max(arena.extent_.maxX, b.maxX), std::max(arena.extent_.maxY, b.maxY)};
+    }
+    for (const StandinMarkers::Marker& m : StandinMarkers::FromLayout(json)) {
+        if (m.type != protoPB::PropPoint) continue;
+        if (arena.IsClear(m.at.x(), m.at.y())) {
+            arena.propPoints_.push_back(m.at);
+        } else {
+            std::cerr << "korvane-standin: prop point " << m.id << " of " << name
+                      << " lies in or by a wall: not used\n";
+        }
     }
     return arena;
 }

@@ -25,6 +25,8 @@ class StandinArena {
     static StandinArena FromLayout(std::string_view json, std::string_view name);
 
     const std::vector<Box>& Walls() const { return walls_; }
+    // The layout's prop point markers that are clear of the walls by kClearance.
+    const std::vector<protoPB::Vector>& PropPoints() const { return propPoints_; }
     // Inside the walls' extent and at least `clearance` from every wall and
     // from the players' start.
     bool IsClear(float x, float y, float clearance = kClearance) const;
@@ -33,5 +35,6 @@ class StandinArena {
 
   private:
     std::vector<Box> walls_;
+    std::vector<protoPB::Vector> propPoints_;
     Box extent_{};
 };

@@ -140,6 +140,7 @@ void StandinMatch::AddWalker(StandinWorld& world, StandinRoom& room) {
     Player& state = State(*walker);
     state.hand = protoPB::Sword;
     state.inMatch = true;
+    room.match.combat.Join(walker->idInRoom, kWalkerBlood);
     // Those already playing meet it as any newcomer.
     ToRoom(room, walker.get(), protoPB::NewRoleIn, Bytes(RecordOf(world, *walker)));
     walkers_.push_back(std::move(walker));
@@ -184,6 +185,7 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
                 me.inMatch = true;
                 ToRoom(*room, &peer, protoPB::NewRoleIn, Bytes(RecordOf(world, peer)));
             }
+            room->match.combat.Join(peer.idInRoom, RecordOf(world, peer).curblood());
             SendMap(world, *room, peer);
             if (room->match.started) {
                 // A late joiner plays the seconds that are left.
@@ -235,7 +237,8 @@ void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& p
                           const protoPB::OperatePackage& op) {
     protoPB::OpTarget target;
     Player& me = State(peer);
-    if (!me.inMatch || !target.ParseFromString(op.data())) return;
+    if (!me.inMatch || !room.match.combat.IsAlive(peer.idInRoom) || !target.ParseFromString(op.data()))
+        return;
     if (target.targettype() != protoPB::Prop && target.targettype() != protoPB::TargetMaterial) return;
     if (IsFinite(target.x(), target.y())) me.position = Point(target.x(), target.y());
     StandinRoomMatch& match = room.match;
@@ -281,32 +284,29 @@ void StandinMatch::UseProp(StandinWorld& world, StandinRoom& room, StandinPeer& 
     effect.set_y(me.position.y());
     effect.set_error(protoPB::SE_UnKownError);
     StandinWorld::Player* player = world.PlayerOf(peer);
-    if (known && player != nullptr) {
+    // The fallen use nothing until they are back.
+    if (known && player != nullptr && room.match.combat.IsAlive(peer.idInRoom)) {
         StandinBag bag(player->profile);
         if (bag.Prop(use.proptype()) > 0) {
             bag.AddProp(use.proptype(), -1);
             effect.set_error(protoPB::SE_NoneErr);
         }
     }
-    if (effect.error() == protoPB::SE_NoneErr) FillEffect(room, peer, use, effect);
+    if (effect.error() == protoPB::SE_NoneErr) FillEffect(world, room, peer, use, effect);
     ToRoom(room, nullptr, protoPB::ReqOperate, Operation(protoPB::UseProp, peer.idInRoom, effect));
 }
 
 // What the client needs to show the effect its prop table names.
-void StandinMatch::FillEffect(StandinRoom& room, const StandinPeer& user, const protoPB::OpUseProp& use,
-                              protoPB::SkillEffect& effect) {
+void StandinMatch::FillEffect(StandinWorld& world, StandinRoom& room, const StandinPeer& user,
+                              const protoPB::OpUseProp& use, protoPB::SkillEffect& effect) {
     const auto record = tables_.Prop(effect.proptype());
     if (!record) return;
     StandinRoomMatch& match = room.match;
     switch (record->effecttype()) {
         case protoPB::PeAttack:
-            if (record->effectparamvalue() > 0) {
-                effect.add_targetid(user.idInRoom);  // a heal goes on the user
-            } else if (use.targetrole() != user.idInRoom &&
-                       std::any_of(room.members.begin(), room.members.end(),
-                                   [&](const StandinPeer* m) { return m->idInRoom == use.targetrole(); })) {
-                effect.add_targetid(use.targetrole());
-            }
+        case protoPB::PeBuffer:
+            match.combat.Use(*record, user.idInRoom, use.targetrole(), effect, now_,
+                             CombatHooks(world, room));
             break;
         case protoPB::PeDrop:
             // A dropped prop lies where it was used and can be picked up again; a trap is only shown.
@@ -314,11 +314,6 @@ void StandinMatch::FillEffect(StandinRoom& room, const StandinPeer& user, const 
                 record->istrigger()
                     ? match.NewId()
                     : match.Place(false, effect.proptype(), 1, Point(effect.x(), effect.y())).id);
-            break;
-        case protoPB::PeBuffer:
-            if (record->durationtime() > 0)
-                match.dues.push_back({now_ + static_cast<double>(record->durationtime()) / 1000.0, -1,
-                                      effect.proptype(), user.idInRoom});
             break;
         case protoPB::PeFlySpell:
             effect.add_targetid(match.NewId());
@@ -390,16 +385,19 @@ void StandinMatch::RunWalker(StandinWorld& world, StandinWalker& walker) {
         relive.set_x(at.x());
         relive.set_y(at.y());
         relive.set_blood(kWalkerBlood);
+        room.match.combat.Revive(walker.idInRoom);
         EventToRoom(room, protoPB::Evt_RoleRelive, relive);
         return;
     }
-    if (now_ >= walker.NextDeath() && room.match.prepared) {
+    // A duelling walker falls by blows, not by the clock.
+    if (!options_.walkerDuels && now_ >= walker.NextDeath() && room.match.prepared) {
         WalkerDies(room, walker);
         return;
     }
     int leg = 0;
     const protoPB::Vector at = walker.At(now_ - walker.start, leg);
     State(walker).position = at;
+    if (options_.walkerDuels && room.match.prepared) WalkerDuels(world, room, walker);
     const bool turned = leg != walker.lastLeg;
     if (!turned && now_ - walker.lastReport < kReportPeriod) return;
     // A turn is reported from the corner itself, as a client reports its first step.
@@ -415,6 +413,13 @@ void StandinMatch::RunWalker(StandinWorld& world, StandinWalker& walker) {
 }
 
 void StandinMatch::WalkerDies(StandinRoom& room, StandinWalker& walker) {
+    protoPB::GERoleDead dead;
+    WalkerFalls(room, walker, dead);
+    room.match.combat.MarkDead(walker.idInRoom);
+    EventToRoom(room, protoPB::Evt_RoleDead, dead);
+}
+
+void StandinMatch::WalkerFalls(StandinRoom& room, StandinWalker& walker, protoPB::GERoleDead& dead) {
     int leg = 0;
     const protoPB::Vector at = walker.At(now_ - walker.start, leg);
     State(walker).position = at;
@@ -422,12 +427,10 @@ void StandinMatch::WalkerDies(StandinRoom& room, StandinWalker& walker) {
     walker.dead = true;
     walker.diedAt = now_;
     ++walker.deaths;
-    protoPB::GERoleDead dead;
     dead.set_roleid(walker.idInRoom);
     *dead.add_props() = StandinRoomMatch::ToMapProp(room.match.Place(false, drop, 1, at));
     dead.set_x(at.x());
     dead.set_y(at.y());
-    EventToRoom(room, protoPB::Evt_RoleDead, dead);
 }
 
 void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
@@ -454,6 +457,7 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
         EventToRoom(room, protoPB::Evt_StartMission, mission);
     }
     RunDues(room);
+    match.combat.Tick(now_, CombatHooks(world, room));
     if (const auto* item = match.NowAndThen(now_))
         ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
     if (match.started && now_ >= match.endAt) GameOver(world, room);

@@ -22,6 +22,8 @@ class StandinMatch : public StandinFeature {
   public:
     struct Options {
         bool scriptedWalker = false;
+        // The walker also fights whoever comes near it.
+        bool walkerDuels = false;
         // Seconds of every timed match; below 0: the room table's game time.
         int gameTime = -1;
         // Seconds from a room's first map reply to its mission start.
@@ -74,8 +76,8 @@ class StandinMatch : public StandinFeature {
     void PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& peer, const protoPB::OperatePackage& op);
     void UseProp(StandinWorld& world, StandinRoom& room, StandinPeer& peer,
                  const protoPB::OperatePackage& op);
-    void FillEffect(StandinRoom& room, const StandinPeer& user, const protoPB::OpUseProp& use,
-                    protoPB::SkillEffect& effect);
+    void FillEffect(StandinWorld& world, StandinRoom& room, const StandinPeer& user,
+                    const protoPB::OpUseProp& use, protoPB::SkillEffect& effect);
     protoPB::GEStartMission Mission(StandinRoom& room, std::int32_t seconds);
 
     void RunRoom(StandinWorld& world, std::int32_t roomId);
@@ -84,6 +86,10 @@ class StandinMatch : public StandinFeature {
     void RemoveLonelyWalkers(StandinWorld& world);
     void RunWalker(StandinWorld& world, StandinWalker& walker);
     void WalkerDies(StandinRoom& room, StandinWalker& walker);
+    void WalkerFalls(StandinRoom& room, StandinWalker& walker, protoPB::GERoleDead& dead);
+    void WalkerDuels(StandinWorld& world, StandinRoom& room, StandinWalker& walker);
+    StandinCombat::Hooks CombatHooks(StandinWorld& world, StandinRoom& room);
+    bool Fell(StandinWorld& world, StandinRoom& room, std::int32_t role, protoPB::GERoleDead& dead);
 
     Options options_;
     StandinMatchTables tables_;

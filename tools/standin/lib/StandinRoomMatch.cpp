@@ -1,6 +1,7 @@
 #include "tools/standin/lib/StandinRoomMatch.h"
 
 #include "tools/standin/lib/StandinFeature.h"
+#include "tools/standin/lib/StandinMarkers.h"
 
 #include <google/protobuf/io/coded_stream.h>
 #include <algorithm>
@@ -44,7 +45,11 @@ void StandinRoomMatch::Prepare(std::int32_t roomId, const protoPB::RoomConfig* r
     arena = ground;
     gameTime = std::max(0, seconds);
     for (const Scatter& s : kScatter) {
-        for (int i = 0; i < s.count; ++i) PlaceFree(s.material, s.type, 1);
+        // A kind the room's rules bring keeps to their count.
+        const bool ruled = room != nullptr &&
+                           std::any_of(room->propspawncfg().begin(), room->propspawncfg().end(),
+                                       [&](const auto& rule) { return !s.material && rule.id() == s.type; });
+        for (int i = 0; i < s.count && !ruled; ++i) PlaceFree(s.material, s.type, 1);
     }
     for (int r = 0; room != nullptr && r < room->propspawncfg_size(); ++r) {
         const auto& rule = room->propspawncfg(r);
@@ -98,7 +103,13 @@ double StandinRoomMatch::Uniform(double low, double high) {
 
 const StandinRoomMatch::Item* StandinRoomMatch::PlaceFree(bool material, std::int32_t type,
                                                           std::int32_t count, int rule) {
-    const auto at = arena.FreePoint(random);
+    // The scene's prop points first, one item on each; then anywhere clear.
+    auto at = StandinMarkers::Pick(arena.PropPoints(), random, [this](const protoPB::Vector& p) {
+        return std::any_of(items.begin(), items.end(), [&](const auto& e) {
+            return std::hypot(e.second.at.x() - p.x(), e.second.at.y() - p.y()) < 1.0f;
+        });
+    });
+    if (!at) at = arena.FreePoint(random);
     if (!at) return nullptr;
     return &Place(material, type, count, *at, rule);
 }

@@ -8,6 +8,7 @@
 
 #include "protocol/protoPB.pb.h"
 #include "tools/standin/lib/StandinArena.h"
+#include "tools/standin/lib/StandinCombat.h"
 
 // One room's match on the stand-in's scripted rules: the items on its map (props
 // and materials in one id space from 1), its clock, what comes back when, and
@@ -40,6 +41,7 @@ struct StandinRoomMatch {
     double nextMaterialAt = 0.0;
     std::vector<Due> dues;
     std::map<std::int32_t, int> pickUps;  // by id in the room
+    StandinCombat combat;
 
     // The map of a first player: scattered props and materials of every kind the
     // client shows, and the room's spawn rules' props; the clock of `seconds` (0 or

@@ -238,7 +238,8 @@ struct StandinServer::Impl {
 StandinServer::StandinServer(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     StandinMatch::Options match;
-    match.scriptedWalker = options.scriptedWalker;
+    match.scriptedWalker = options.scriptedWalker || options.walkerDuels;
+    match.walkerDuels = options.walkerDuels;
     match.gameTime = options.gameTime;
     match.startDelay = options.startDelay;
     match.seats = impl_->lobby;

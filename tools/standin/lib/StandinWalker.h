@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/standin/lib/StandinDuel.h"
 #include "tools/standin/lib/StandinFeature.h"
 
 // A player of the stand-in's own: it walks a square from its start point, dies
@@ -32,4 +33,5 @@ struct StandinWalker : StandinPeer {
     bool dead = false;
     double diedAt = 0.0;
     int deaths = 0;
+    StandinDuel duel;
 };

@@ -1,0 +1,194 @@
+// The stand-in's combat inside a match on the shipped tables: players hitting
+// each other to a fall, the bag dropped and the return, and the duelling walker.
+#include <cmath>
+
+#include "StandinRoomTestSupport.h"
+#include "protocol/OrderedMaps.h"
+#include "tools/standin/lib/StandinMessages.h"
+
+using namespace standintest;
+
+namespace {
+
+protoPB::RoleData Holding(std::initializer_list<std::pair<protoPB::EPropType, int>> props) {
+    protoPB::RoleData profile;
+    profile.set_level(1);
+    profile.set_blood(100);
+    OrderedBag bag;
+    for (const auto& [type, count] : props) {
+        protoPB::PropItem item;
+        item.set_proptype(type);
+        item.set_count(count);
+        bag.Props.Set(type, item);
+    }
+    profile.set_bag(ToByteString(bag));
+    return profile;
+}
+
+class StandinMatchCombatTest : public StandinRoomTest {
+  protected:
+    void UseOn(FakePeer& peer, protoPB::EPropType type, const protoPB::Vector& from, std::int32_t target) {
+        protoPB::OpUseProp use;
+        use.set_proptype(type);
+        use.set_x(from.x());
+        use.set_y(from.y());
+        use.set_targetrole(target);
+        Operate(peer, protoPB::UseProp, use);
+    }
+    void MoveTo(FakePeer& peer, const protoPB::Vector& at) {
+        protoPB::OpMove move;
+        move.set_direction(1);
+        move.set_speed(50);
+        move.set_x(at.x());
+        move.set_y(at.y());
+        Operate(peer, protoPB::Move, move);
+    }
+    std::int64_t StoredProp(const FakePeer& peer, std::int32_t type) {
+        const OrderedBag bag = ParseOrderedBag(world_.players.at(peer.cookie).profile.bag());
+        const auto* item = bag.Props.Find(type);
+        return item ? item->count() : 0;
+    }
+};
+
+TEST_F(StandinMatchCombatTest, SwordsWithinReachBringAPlayerDownItsBagFallsOutAndItComesBackAtItsSpawn) {
+    Match();
+    FakePeer& ann = Join("ann", Holding({{protoPB::ZhiXueCao, 2}, {protoPB::Gold, 3}}));
+    FakePeer& bob = Join("bob", Holding({{protoPB::Sword, 6}}));
+    Tick(1.0);
+    Play(ann, kDuel);
+    Play(bob, kDuel);
+    const protoPB::Vector annAt = StandinMatch::SpawnPoint(ann.idInRoom);
+    const protoPB::Vector bobAt = StandinMatch::SpawnPoint(bob.idInRoom);  // 16 away: within a sword's 20
+    for (int swing = 1; swing <= 5; ++swing) {
+        UseOn(bob, protoPB::Sword, bobAt, ann.idInRoom);
+        const auto echo = ann.TakeOps(protoPB::UseProp);
+        ASSERT_EQ(echo.size(), 1u);
+        const auto effect = Inner<protoPB::SkillEffect>(echo[0]);
+        ASSERT_EQ(effect.targetid_size(), 1) << swing;
+        EXPECT_EQ(effect.targetid(0), ann.idInRoom);
+        EXPECT_EQ(RoomMatch(kDuel).combat.Blood(ann.idInRoom), 100 - 20 * swing);
+        EXPECT_EQ(ann.TakeEvents<protoPB::GERoleDead>(protoPB::Evt_RoleDead).size(), swing == 5 ? 1u : 0u);
+        const auto dead = bob.TakeEvents<protoPB::GERoleDead>(protoPB::Evt_RoleDead);
+        if (swing < 5) continue;
+        ASSERT_EQ(dead.size(), 1u);
+        EXPECT_EQ(dead[0].roleid(), ann.idInRoom);
+        ASSERT_EQ(dead[0].props_size(), 2);
+        for (const auto& p : dead[0].props()) {
+            EXPECT_TRUE(RoomMatch(kDuel).items.contains(p.propid()));
+            EXPECT_NEAR(std::hypot(p.position().x() - annAt.x(), p.position().y() - annAt.y()),
+                        StandinCombat::kDropRing, 1e-3);
+            EXPECT_EQ(p.prop().count(), p.prop().proptype() == protoPB::Gold ? 3 : 2);
+        }
+    }
+    EXPECT_EQ(StoredProp(ann, protoPB::ZhiXueCao), 0);
+    EXPECT_EQ(StoredProp(ann, protoPB::Gold), 0);
+    // A sixth swing finds nobody to hit.
+    UseOn(bob, protoPB::Sword, bobAt, ann.idInRoom);
+    EXPECT_EQ(Inner<protoPB::SkillEffect>(ann.TakeOps(protoPB::UseProp).at(0)).targetid_size(), 0);
+    Tick(5.99);
+    EXPECT_TRUE(ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive).empty());
+    Tick(6.0);
+    const auto relive = bob.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive);
+    ASSERT_EQ(relive.size(), 1u);
+    EXPECT_EQ(relive[0].roleid(), ann.idInRoom);
+    EXPECT_FLOAT_EQ(relive[0].x(), annAt.x());
+    EXPECT_FLOAT_EQ(relive[0].y(), annAt.y());
+    EXPECT_EQ(relive[0].blood(), 100);
+}
+
+TEST_F(StandinMatchCombatTest, TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNearAPlayerOnly) {
+    StandinMatch::Options options = WithWalker();
+    options.walkerDuels = true;
+    Match(std::move(options));
+    FakePeer& ann = Join("ann");
+    Tick(0.0);
+    Play(ann, kDuel);
+    StandinWalker ghost;  // where the walker is, by its own square
+    ghost.origin = StandinMatch::SpawnPoint(2);
+    struct Use {
+        double at;
+        protoPB::EPropType prop;
+        std::vector<int> targets;
+    };
+    std::vector<Use> uses;
+    std::vector<std::pair<double, protoPB::GEBufferStateDone>> ends;
+    for (int step = 1; step <= 20 * 16; ++step) {
+        const double t = step / 20.0;
+        int leg = 0;
+        // Near the walker for 11 s, then far off.
+        MoveTo(ann, t < 11.0 ? ghost.At(t, leg) : standin::Point(1000.0f, 1000.0f));
+        Tick(t);
+        for (const auto& op : ann.TakeOps(protoPB::UseProp)) {
+            EXPECT_EQ(op.oprole(), 2);
+            const auto e = Inner<protoPB::SkillEffect>(op);
+            EXPECT_EQ(e.error(), protoPB::SE_NoneErr);
+            uses.push_back({t, e.proptype(), {e.targetid().begin(), e.targetid().end()}});
+        }
+        for (const auto& d : ann.TakeEvents<protoPB::GEBufferStateDone>(protoPB::Evt_ChangeBufferState))
+            ends.emplace_back(t, d);
+    }
+    ASSERT_EQ(uses.size(), 5u);
+    const protoPB::EPropType order[] = {protoPB::Sword, protoPB::Sword, protoPB::ZhiXueCao,
+                                        protoPB::StealthBall, protoPB::Sword};
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        EXPECT_EQ(uses[i].prop, order[i]) << i;
+        EXPECT_NEAR(uses[i].at, 0.05 + 2.5 * static_cast<double>(i), 0.051) << i;
+    }
+    EXPECT_EQ(uses[0].targets, std::vector<int>{ann.idInRoom});
+    EXPECT_EQ(uses[2].targets, std::vector<int>{2});  // the herb on itself
+    EXPECT_EQ(RoomMatch(kDuel).combat.Blood(ann.idInRoom), 40);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].second.proptyep(), protoPB::StealthBall);
+    EXPECT_EQ(ends[0].second.roleid(), 2);
+    EXPECT_NEAR(ends[0].first, uses[3].at + 6.0, 0.051);
+}
+
+TEST_F(StandinMatchCombatTest, AWalkerSwungDownFallsWithItsDropAndComesBackOnItsOwnClock) {
+    Match(WithWalker());
+    FakePeer& ann = Join("ann", Holding({{protoPB::Sword, 5}}));
+    Tick(0.0);
+    Play(ann, kDuel);
+    const protoPB::Vector walkerAt = StandinMatch::SpawnPoint(2);  // where it stands at its start
+    for (int swing = 0; swing < 5; ++swing) UseOn(ann, protoPB::Sword, walkerAt, 2);
+    const auto dead = ann.TakeEvents<protoPB::GERoleDead>(protoPB::Evt_RoleDead);
+    ASSERT_EQ(dead.size(), 1u);
+    EXPECT_EQ(dead[0].roleid(), 2);
+    ASSERT_EQ(dead[0].props_size(), 1);
+    EXPECT_TRUE(RoomMatch(kDuel).items.contains(dead[0].props(0).propid()));
+    // The fallen picks nothing up.
+    EXPECT_FALSE(RoomMatch(kDuel).combat.IsAlive(2));
+    Tick(4.95);
+    EXPECT_TRUE(ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive).empty());
+    Tick(5.0);
+    const auto relive = ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive);
+    ASSERT_EQ(relive.size(), 1u);
+    EXPECT_EQ(relive[0].roleid(), 2);
+    EXPECT_EQ(relive[0].blood(), 100);
+    EXPECT_EQ(RoomMatch(kDuel).combat.Blood(2), 100);
+    Tick(10.0);
+    EXPECT_TRUE(ann.TakeEvents<protoPB::GERoleRelive>(protoPB::Evt_RoleRelive).empty());
+}
+
+TEST_F(StandinMatchCombatTest, AFallenPlayerPicksNothingUpUntilItIsBack) {
+    Match();
+    FakePeer& ann = Join("ann");
+    FakePeer& bob = Join("bob", Holding({{protoPB::Sword, 5}}));
+    Tick(1.0);
+    Play(ann, kDuel);
+    Play(bob, kDuel);
+    for (int swing = 0; swing < 5; ++swing)
+        UseOn(bob, protoPB::Sword, StandinMatch::SpawnPoint(bob.idInRoom), ann.idInRoom);
+    const auto item = RoomMatch(kDuel).items.begin()->second;
+    protoPB::OpTarget target;
+    target.set_targettype(item.material ? protoPB::TargetMaterial : protoPB::Prop);
+    target.set_targetid(item.id);
+    target.set_x(item.at.x());
+    target.set_y(item.at.y());
+    Operate(ann, protoPB::Operate, target);
+    EXPECT_TRUE(ann.TakeOps(protoPB::OperatePickUp).empty());
+    Tick(6.0);
+    Operate(ann, protoPB::Operate, target);
+    EXPECT_EQ(ann.TakeOps(protoPB::OperatePickUp).size(), 1u);
+}
+
+}  // namespace
