@@ -14,7 +14,7 @@ korvane=$1 standin=$2 shot=$3 out=$4
 need_xdotool
 begin "$shot" "$out"
 # Long enough for the first visit; the second waits out the rest.
-game_time=40
+game_time=60
 start_standin --game-time "$game_time" --start-delay 1 || exit 1
 data="$tmp/data" log="$tmp/game.log"
 
@@ -94,12 +94,15 @@ pad() {
     xdotool mouseup 1
 }
 toast=430,2,420,56,FFDB66,60
-pad 80 0 2.4
+pad 80 0 1.8
 # It lies a little up the screen from the line of the walk.
 pad 0 -80 0.15
 pad 80 0 0.05
+# Steps on to the right, then back to the left past the start of the steps
+# (the operate reach lies ahead of the role), for a walk that ran long or short.
 picked=""
-for _ in $(seq 14); do
+for dx in 0 $(printf "80 %.0s" $(seq 16)) $(printf -- "-80 %.0s" $(seq 16)); do
+    [ "$dx" = 0 ] || pad "$dx" 0 0.12
     sleep 0.5
     click 980 130 # 操作
     fresh_shot "$tmp/step.png"
@@ -107,7 +110,6 @@ for _ in $(seq 14); do
         picked=yes
         break
     fi
-    pad 80 0 0.12
 done
 cp "$tmp/step.png" "$out/match_play_pickup.png"
 [ -n "$picked" ] || fail "walking right with the operate button picked nothing up"
