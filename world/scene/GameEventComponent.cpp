@@ -45,10 +45,6 @@ bool Finite(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-void Skipped(const std::string& what) {
-    engine::Log::Info(what);
-}
-
 }  // namespace
 
 GameEventComponent::GameEventComponent(GameScene& gScene) : gameScene(&gScene) {

@@ -17,6 +17,12 @@ constexpr float kOpenHalf = 90.0f;
 
 constexpr auto Triple = &StandinMarkers::Triple;
 
+// A string field or "" (looked up by hand: the library's value() trips a false warning here).
+std::string Text(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string{};
+}
+
 bool IsTurned(const Json& object) {
     const auto r = Triple(object, "rotation", 0.0f);
     return r[0] != 0.0f || r[1] != 0.0f || r[2] != 0.0f;
@@ -33,11 +39,11 @@ void Collect(const Json& object, std::array<float, 3> origin, std::array<float, 
         origin[i] += local[i] * scale[i];
         scale[i] *= own[i];
     }
-    const bool isStatic = object.value("layer", std::string{}) == "Static";
+    const bool isStatic = Text(object, "layer") == "Static";
     const auto components = object.find("components");
     if (isStatic && components != object.end() && components->is_array()) {
         for (const Json& c : *components) {
-            if (!c.is_object() || c.value("type", std::string{}) != "BoxCollider") continue;
+            if (!c.is_object() || Text(c, "type") != "BoxCollider") continue;
             const auto size = Triple(c, "size", 1.0f);
             const auto center = Triple(c, "center", 0.0f);
             float halfX = std::abs(size[0] * scale[0]) * 0.5f;
