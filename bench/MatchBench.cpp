@@ -283,16 +283,7 @@ BENCHMARK(BM_MatchFrameHud500PickableProps)->Unit(benchmark::kMicrosecond);
 void BM_MatchFrame500MapPropsAnd20Effects(benchmark::State& state) {
     engine::Log::SetConsole(false);
     engine::TestHarness h;
-    SessionFrontend::InstallWithModules(h.engine());
-    Global::Instance().InitGlobalData();
-    engine::Time::SetFixedDeltaTime(kFrame);
-    auto& clientObj = engine::GameObject::Create("Client");
-    Client& client = clientObj.AddComponent<Client>();
-    client.discoverOnStart = false;
-    client.SetRoleID(1);
-    h.Step(kFrame);
-    h.LoadScene("CaveScene");
-    h.Step(kFrame);
+    EnterCave(h);
     GameScene* hub = engine::GameObject::FindObjectOfType<GameScene>();
     const protoPB::EPropType kinds[] = {protoPB::Gold, protoPB::ExpBall, protoPB::ZhiXueCao,
                                         protoPB::JinChuangYao};
