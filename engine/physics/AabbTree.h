@@ -87,7 +87,7 @@ class AabbTree {
             const float inv = invDirection[a];
             if (std::isinf(inv)) {
                 // Parallel to this slab: inside it or never (the same for every box of a cast).
-                outside |= (origin[a] < lo[a]) | (origin[a] > hi[a]);
+                outside |= static_cast<int>(origin[a] < lo[a]) | static_cast<int>(origin[a] > hi[a]);
                 continue;
             }
             const float t1 = (lo[a] - origin[a]) * inv;
