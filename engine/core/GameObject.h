@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -53,10 +54,21 @@ class GameObject final : public Object {
         return ref;
     }
 
+    // A component as T, or null. A final T is matched by its exact type, which costs far less than a
+    // cast that walks the class tree: layout asks every widget for its canvas and rect each frame.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && requires { static_cast<T*>(c); }) {
+            if (c == nullptr) return nullptr;
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) return t;
+            if (auto* t = As<T>(c.get()); t != nullptr && !c->destroying_) return t;
         }
         return nullptr;
     }
@@ -64,7 +76,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
         }
         return out;
     }

@@ -75,7 +75,9 @@ TEST_F(ObjectCopy, TheCopyCarriesItsSubtreeComponentsAndLiveFieldValues) {
     GameObject& glow = copy->transform().Find("Body/Glow")->gameObject();
     EXPECT_FALSE(glow.activeSelf());
 
-    const Mover& m = *copy->GetComponent<Mover>();
+    const Mover* mover = copy->GetComponent<Mover>();
+    ASSERT_NE(mover, nullptr);
+    const Mover& m = *mover;
     EXPECT_FLOAT_EQ(m.speed, 9.0f);
     EXPECT_FLOAT_EQ(m.speedAtAwake, 9.0f) << "fields are in place before Awake";
     EXPECT_EQ(m.label, "p");
@@ -97,7 +99,9 @@ TEST_F(ObjectCopy, TheCopyCarriesItsSubtreeComponentsAndLiveFieldValues) {
     EXPECT_EQ(box->center(), Vector3(0.0f, 1.0f, 0.0f));
 
     // The original is untouched.
-    EXPECT_EQ(post.GetComponent<Mover>()->self.Get(), &post);
+    const Mover* original = post.GetComponent<Mover>();
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->self.Get(), &post);
     EXPECT_EQ(post.transform().parent(), nullptr);
     h.Step(0.01f);
     EXPECT_THAT(coretest::Take(), ::testing::Contains("marker.Start"));
