@@ -31,6 +31,7 @@
 #include "net/Client.h"
 #include "net/Settings.h"
 #include "protocol/OrderedMaps.h"
+#include "tests/window/WindowDriver.h"
 #include "world/hud/CDComponent.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/UIUsePropView.h"
@@ -38,6 +39,8 @@
 #include "world/scene/GameScene.h"
 
 namespace {
+
+using windowtest::PushMouse;
 
 constexpr int kSkip = 77;
 constexpr int kHeight = 720;
@@ -98,36 +101,15 @@ protoPB::GameResult Won() {
     return r;
 }
 
-void PushMouse(Uint32 type, engine::Vector2 upPoint) {
-    SDL_Event e{};
-    if (type == SDL_MOUSEMOTION) {
-        e.type = type;
-        e.motion.x = static_cast<int>(upPoint.x);
-        e.motion.y = kHeight - static_cast<int>(upPoint.y);
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.windowID = 1;
-    } else {
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(upPoint.x);
-        e.button.y = kHeight - static_cast<int>(upPoint.y);
-        e.button.windowID = 1;
-    }
-    SDL_PushEvent(&e);
-}
-
 engine::Vector2 CentreOf(const engine::GameObject& widget) {
     const auto* rect = widget.GetComponent<engine::RectTransform>();
     if (rect == nullptr) return {0, 0};
     return rect->worldRect().center();
 }
 
-class HudDriver final : public engine::Component {
+class HudDriver final : public windowtest::WindowDriver {
   public:
     Client* client = nullptr;
-    std::filesystem::path out;
-    std::vector<std::string> failures;
-    int passed = 0;
 
     void Update() override {
         ++frames_;
@@ -224,33 +206,7 @@ class HudDriver final : public engine::Component {
         ++step_;
         frames_ = 0;
     }
-    static void Click(engine::Vector2 p) {
-        PushMouse(SDL_MOUSEBUTTONDOWN, p);
-        PushMouse(SDL_MOUSEBUTTONUP, p);
-    }
-    void Shot(const std::string& name) {
-        auto* window = engine::Engine::Current()->GetModule<engine::sdl::WindowModule>();
-        if (window != nullptr)
-            window->AddScreenshot({engine::Engine::Current()->frameCount() + 1, out / name});
-        ++passed;
-    }
-    void Check(bool ok, const std::string& what) {
-        if (ok) {
-            ++passed;
-        } else {
-            Fail(what);
-        }
-    }
-    void Fail(const std::string& what) {
-        failures.push_back(what);
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    }
-    void Finish() {
-        step_ = 99;
-        Invoke("quit", 0.3f, [] { engine::Engine::Current()->RequestQuit(); });
-    }
 
-    int step_ = 0;
     int frames_ = 0;
     engine::Vector2 dragFrom_{0, 0};
 };

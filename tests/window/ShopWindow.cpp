@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SessionFrontend.h"
 #include "data/Global.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -28,20 +29,22 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiModule.h"
-#include "app/SessionFrontend.h"
 #include "frontend/boxes/GetPropMsgBox.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/debug/DebugPanel.h"
 #include "frontend/items/InfoItem.h"
-#include "shop/LocalRole.h"
-#include "shop/PropMakePanel.h"
-#include "shop/UINormalMall.h"
 #include "net/Client.h"
 #include "net/Settings.h"
 #include "protocol/OrderedMaps.h"
+#include "shop/LocalRole.h"
+#include "shop/PropMakePanel.h"
+#include "shop/UINormalMall.h"
+#include "tests/window/WindowDriver.h"
 #include "tools/standin/lib/StandinServer.h"
 
 namespace {
+
+using windowtest::PushMouse;
 
 constexpr int kSkip = 77;
 
@@ -77,16 +80,6 @@ protoPB::RoleData Shopper() {
     return role;
 }
 
-void PushMouse(Uint32 type, engine::Vector2 upPoint) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(upPoint.x);
-    e.button.y = kHeight - static_cast<int>(upPoint.y);
-    e.button.windowID = 1;
-    SDL_PushEvent(&e);
-}
-
 void PushKey(SDL_Keycode key) {
     for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
         SDL_Event e{};
@@ -105,13 +98,10 @@ engine::Vector2 CentreOf(const engine::Component& widget) {
 }
 
 // The script: each step waits for its condition, acts, and goes on.
-class ShopDriver final : public engine::Component {
+class ShopDriver final : public windowtest::WindowDriver {
   public:
     StandinServer* server = nullptr;
     std::string cookie;
-    std::filesystem::path out;
-    std::vector<std::string> failures;
-    int passed = 0;
 
     void Update() override {
         ++framesInStep_;
@@ -286,33 +276,7 @@ class ShopDriver final : public engine::Component {
         PushMouse(SDL_MOUSEBUTTONDOWN, p);
     }
     void Release() { PushMouse(SDL_MOUSEBUTTONUP, held_); }
-    static void Click(engine::Vector2 p) {
-        PushMouse(SDL_MOUSEBUTTONDOWN, p);
-        PushMouse(SDL_MOUSEBUTTONUP, p);
-    }
-    void Shot(const std::string& name) {
-        auto* window = engine::Engine::Current()->GetModule<engine::sdl::WindowModule>();
-        if (window != nullptr)
-            window->AddScreenshot({engine::Engine::Current()->frameCount() + 1, out / name});
-        ++passed;
-    }
-    void Check(bool ok, const std::string& what) {
-        if (ok) {
-            ++passed;
-        } else {
-            Fail(what);
-        }
-    }
-    void Fail(const std::string& what) {
-        failures.push_back(what);
-        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
-    }
-    void Finish() {
-        step_ = 99;
-        Invoke("quit", 0.3f, [] { engine::Engine::Current()->RequestQuit(); });
-    }
 
-    int step_ = 0;
     int framesInStep_ = 0;
     int coinsBefore_ = 0;
     int crafted_ = 0;
