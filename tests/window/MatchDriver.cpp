@@ -1,7 +1,9 @@
 #include "tests/window/MatchDriver.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "lobby/Lobby.h"
@@ -22,12 +25,16 @@
 #include "protocol/MessageCodes.h"
 #include "protocol/OrderedMaps.h"
 #include "world/actors/Role.h"
+#include "world/hud/CDComponent.h"
 #include "world/hud/DirectionButton.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/Prop2dItem.h"
 #include "world/hud/PropScrollView.h"
+#include "world/hud/RoleTop.h"
 #include "world/hud/UIUsePropView.h"
 #include "world/hud/UsePropBtnItem.h"
+#include "world/props/BagComponent.h"
+#include "world/props/BagItem.h"
 #include "world/scene/GameScene.h"
 
 namespace {
@@ -157,25 +164,26 @@ void MatchDriver::Pause(float seconds) {
 }
 
 void MatchDriver::WalkTo(engine::Vector3 point, float within, float timeout) {
-    auto axis = std::make_shared<EDirection>(EDirection::Stop);
     Wait(
         "walk to " + std::to_string(static_cast<int>(point.x)) + "," +
             std::to_string(static_cast<int>(point.z)),
-        [this, point, within, axis] {
-            if (LocalRole() == nullptr) return false;
-            if (GroundDistance(LocalPosition(), point) <= within) {
-                ReleasePad();
-                return true;
-            }
-            Steer(point, within, *axis);
-            return false;
-        },
-        timeout);
+        [this, point, within] { return ApproachStep(point, within); }, timeout);
+}
+
+bool MatchDriver::ApproachStep(engine::Vector3 point, float within) {
+    if (LocalRole() == nullptr) return false;
+    if (GroundDistance(LocalPosition(), point) <= within) {
+        ReleasePad();
+        return true;
+    }
+    Steer(point, within);
+    return false;
 }
 
 // One axis at a time, kept until it is nearly done, so the pad does not flip
 // between two directions on a diagonal.
-void MatchDriver::Steer(engine::Vector3 point, float within, EDirection& axis) {
+void MatchDriver::Steer(engine::Vector3 point, float within) {
+    const EDirection axis = padDirection_;
     const engine::Vector3 at = LocalPosition();
     const float dx = point.x - at.x;
     const float dz = point.z - at.z;
@@ -185,21 +193,61 @@ void MatchDriver::Steer(engine::Vector3 point, float within, EDirection& axis) {
     bool useX = std::abs(dx) > std::abs(dz);
     if (onX && std::abs(dx) > keep) useX = true;
     if (onZ && std::abs(dz) > keep) useX = false;
-    axis =
-        useX ? (dx > 0 ? EDirection::Right : EDirection::Left) : (dz > 0 ? EDirection::Up : EDirection::Down);
-    HoldPad(axis);
+    HoldPad(useX ? (dx > 0 ? EDirection::Right : EDirection::Left)
+                 : (dz > 0 ? EDirection::Up : EDirection::Down));
 }
 
 void MatchDriver::UseProp(protoPB::EPropType type) {
-    const std::string name = protoPB::EPropType_Name(type);
-    Wait("tap the prop bar's " + name, [this, type] { return TapPropCell(type); });
-    Wait("the use column selects " + name, [type] {
-        auto* hud = Hud();
-        auto* column = hud != nullptr ? hud->usePropView.Get() : nullptr;
-        auto* selected = column != nullptr ? column->SelectedItem() : nullptr;
-        return selected != nullptr && selected->PropType() == type;
+    Wait("use " + protoPB::EPropType_Name(type), [this, type] { return UseStep(type); });
+}
+
+bool MatchDriver::UseStep(protoPB::EPropType type) {
+    GameMainUI* hud = Hud();
+    UIUsePropView* column = hud != nullptr ? hud->usePropView.Get() : nullptr;
+    if (column == nullptr || !column->gameObject().activeInHierarchy()) return false;
+    UsePropBtnItem* selected = column->SelectedItem();
+    if (selected == nullptr || selected->PropType() != type) {
+        // A tap a frame, at most: the bar needs a frame to answer.
+        if (FramesInStep() % 5 == 1) TapPropCell(type);
+        return false;
+    }
+    const CDComponent* cd = column->cdComp.Get();
+    if (cd != nullptr && cd->Counting()) return false;
+    TapUse();
+    return true;
+}
+
+void MatchDriver::WaitPicture(const std::string& name) {
+    Wait("the picture " + name, [this, name] {
+        SDL_Surface* image = IMG_Load(PicturePath(name).string().c_str());
+        if (image == nullptr) return false;
+        SDL_FreeSurface(image);
+        return true;
     });
-    Do("tap use " + name, [this] { TapUse(); });
+}
+
+int MatchDriver::CountPixels(const std::string& name, engine::Rect area,
+                             const std::function<bool(int r, int g, int b)>& test) const {
+    SDL_Surface* loaded = IMG_Load(PicturePath(name).string().c_str());
+    if (loaded == nullptr) return -1;
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (image == nullptr) return -1;
+    int count = 0;
+    const auto* pixels = static_cast<const Uint8*>(image->pixels);
+    const int x0 = std::max(0, static_cast<int>(area.x));
+    const int x1 = std::min(image->w, static_cast<int>(area.x + area.width));
+    const int y0 = std::max(0, static_cast<int>(area.y));
+    const int y1 = std::min(image->h, static_cast<int>(area.y + area.height));
+    for (int y = y0; y < y1; ++y) {
+        const Uint8* row = pixels + static_cast<std::ptrdiff_t>(image->h - 1 - y) * image->pitch;
+        for (int x = x0; x < x1; ++x) {
+            const Uint8* p = row + 4 * x;
+            if (test(p[0], p[1], p[2])) ++count;
+        }
+    }
+    SDL_FreeSurface(image);
+    return count;
 }
 
 GameScene* MatchDriver::Scene() {
@@ -229,6 +277,23 @@ Role* MatchDriver::OtherRole() {
 engine::Vector3 MatchDriver::LocalPosition() {
     Role* role = LocalRole();
     return role != nullptr ? role->transform().position() : engine::Vector3(0.0f);
+}
+
+int MatchDriver::Blood(const Role* role) {
+    const RoleTop* top = role != nullptr ? role->GetRoleTopComp() : nullptr;
+    return top != nullptr ? top->CurrentBlood() : -1;
+}
+
+int MatchDriver::BagCount(protoPB::EPropType type) {
+    const Role* role = LocalRole();
+    const BagComponent* bag = role != nullptr ? role->BagComp() : nullptr;
+    const BagItem* item = bag != nullptr ? bag->Find(type) : nullptr;
+    return item != nullptr ? item->Count : 0;
+}
+
+engine::Vector3 MatchDriver::ScreenPoint(engine::Vector3 world) {
+    const engine::Camera* camera = engine::Camera::main();
+    return camera != nullptr ? camera->WorldToScreenPoint(world) : engine::Vector3(0.0f);
 }
 
 float MatchDriver::GroundDistance(engine::Vector3 a, engine::Vector3 b) {
@@ -293,6 +358,9 @@ void MatchDriver::ReleasePad() {
 }
 
 void MatchDriver::Picture(const std::string& name) {
+    // A picture of an earlier run must not pass for this one's.
+    std::error_code ignored;
+    std::filesystem::remove(PicturePath(name), ignored);
     Shot(name);
     pictures_.push_back(name);
 }

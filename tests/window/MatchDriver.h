@@ -32,6 +32,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
 #include "protocol/protoPB.pb.h"
 #include "tests/window/WindowDriver.h"
 #include "tools/standin/lib/StandinServer.h"
@@ -83,6 +84,15 @@ class MatchDriver : public windowtest::WindowDriver {
     void UseProp(protoPB::EPropType type);
     // Waits `seconds` of real time: for something to be seen, never as a condition.
     void Pause(float seconds);
+    // Waits until the picture has been written and can be read.
+    void WaitPicture(const std::string& name);
+
+    // One frame of a step the script loops itself. Toward `point`: true (and the
+    // pad let go) once within `within`, else the pad is held toward it.
+    bool ApproachStep(engine::Vector3 point, float within);
+    // Selects `type` in the prop bar when it is not, and taps use once the use
+    // column is ready; true in the frame the use was tapped.
+    bool UseStep(protoPB::EPropType type);
 
     // The local role and the others; null until they exist.
     static GameScene* Scene();
@@ -91,6 +101,12 @@ class MatchDriver : public windowtest::WindowDriver {
     static Role* OtherRole();
     static engine::Vector3 LocalPosition();
     static float GroundDistance(engine::Vector3 a, engine::Vector3 b);
+    // The blood a role's head-top bar shows; -1 without one.
+    static int Blood(const Role* role);
+    // How many of `type` the local bag holds.
+    static int BagCount(protoPB::EPropType type);
+    // Where a world point shows (pixels from the lower left); z <= 0: behind the camera.
+    static engine::Vector3 ScreenPoint(engine::Vector3 world);
     // Objects active in the scene whose name starts with `prefix`.
     static std::vector<engine::GameObject*> Named(std::string_view prefix);
     template <class T>
@@ -109,6 +125,10 @@ class MatchDriver : public windowtest::WindowDriver {
     // A screenshot of the next frame, required to exist when the run ends.
     void Picture(const std::string& name);
     std::filesystem::path PicturePath(const std::string& name) const { return out / name; }
+    // The pixels of a written picture inside `area` (pixels, y up) that pass
+    // `test` on their 0..255 channels; -1 when the picture cannot be read.
+    int CountPixels(const std::string& name, engine::Rect area,
+                    const std::function<bool(int r, int g, int b)>& test) const;
 
     // Seconds and frames since the current step began.
     float StepSeconds() const;
@@ -122,7 +142,7 @@ class MatchDriver : public windowtest::WindowDriver {
     };
     void Queue(Step step) { steps_.push_back(std::move(step)); }
     void EnterRoom();
-    void Steer(engine::Vector3 point, float within, EDirection& axis);
+    void Steer(engine::Vector3 point, float within);
 
     std::deque<Step> steps_;
     float stepStart_ = 0.0f;
