@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/boxes/MissionBox.h"
 #include "protocol/OrderedMaps.h"
 #include "tests/window/MatchDriver.h"
 #include "world/actors/Role.h"
@@ -91,6 +93,12 @@ class MatchEffects final : public MatchDriver {
         MapProps();
         WalkTo({-24.0f, 0.0f, kQuiet.z}, 4.0f);  // round the cover, not into it
         WalkTo(kQuiet, 4.0f);
+        // Out of the pictures from here on.
+        Wait("the mission box slides away", [] {
+            MissionBox* box = Hud() != nullptr ? Hud()->missionBox.Get() : nullptr;
+            const auto* rect = box != nullptr ? box->GetComponent<engine::RectTransform>() : nullptr;
+            return rect != nullptr && !box->bShow && rect->anchoredPosition().y >= 0.0f;
+        });
         Heal();
         SpeedBuffer();
         OwnStealth();
