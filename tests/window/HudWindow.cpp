@@ -16,7 +16,6 @@
 #include "data/Global.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backends/sdl/SdlRuntime.h"
 #include "engine/backends/sdl/WindowModule.h"
 #include "engine/backends/sdl/WindowRunner.h"
 #include "engine/core/Engine.h"
@@ -30,8 +29,8 @@
 #include "frontend/boxes/ResultBox.h"
 #include "net/Client.h"
 #include "net/Settings.h"
-#include "protocol/OrderedMaps.h"
 #include "tests/window/WindowDriver.h"
+#include "tests/window/WindowSession.h"
 #include "world/hud/CDComponent.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/UIUsePropView.h"
@@ -42,32 +41,16 @@ namespace {
 
 using windowtest::PushMouse;
 
-constexpr int kSkip = 77;
+using windowtest::kSkip;
 constexpr int kHeight = 720;
-
-constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10}},
-    {"type": "MsgBoxManager", "fields": {"msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox",
-      "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
-  "children": [
-    {"name": "Mask", "active": false, "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-      {"type": "Image", "fields": {"color": [0, 0, 0, 0.55]}}]}]})";
 
 protoPB::RoleData Player() {
     protoPB::RoleData role;
     role.set_level(2);
     role.set_blood(100);
     role.set_coin(120);
-    OrderedBag bag;
-    for (auto [type, count] : {std::pair{protoPB::Sword, 1}, std::pair{protoPB::ZhiXueCao, 3},
-                               std::pair{protoPB::JinChuangYao, 2}, std::pair{protoPB::Shoes, 1}}) {
-        protoPB::PropItem p;
-        p.set_proptype(type);
-        p.set_count(count);
-        bag.Props.Set(type, p);
-    }
-    role.set_bag(ToByteString(bag));
+    role.set_bag(windowtest::PropBag(
+        {{protoPB::Sword, 1}, {protoPB::ZhiXueCao, 3}, {protoPB::JinChuangYao, 2}, {protoPB::Shoes, 1}}));
     return role;
 }
 
@@ -223,7 +206,7 @@ int Run(const std::filesystem::path& out) {
     Global::Instance().InitRoleInfos(Player());
     GameScene::GameType = protoPB::GTCave;
 
-    const auto root = engine::Template::Parse(kBoxRoot, "MsgBoxManager");
+    const auto root = engine::Template::Parse(windowtest::kMatchBoxRoot, "MsgBoxManager");
     if (root == nullptr || engine::Object::Instantiate(*root) == nullptr) {
         std::fprintf(stderr, "FAIL: no box root\n");
         return 1;
@@ -258,14 +241,6 @@ int Run(const std::filesystem::path& out) {
 
 int main(int argc, char** argv) {
     std::filesystem::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--probe") return engine::sdl::SdlRuntime::Start() != nullptr ? 0 : kSkip;
-        if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    }
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: hud_window --out DIR | --probe\n");
-        return 2;
-    }
+    if (const auto rc = windowtest::ReadOutDir(argc, argv, "hud_window", out)) return *rc;
     return Run(out);
 }

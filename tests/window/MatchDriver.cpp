@@ -1,5 +1,7 @@
 #include "tests/window/MatchDriver.h"
 
+#include "tests/window/WindowSession.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -10,7 +12,6 @@
 
 #include "app/SessionFrontend.h"
 #include "data/Global.h"
-#include "engine/backends/sdl/SdlRuntime.h"
 #include "engine/backends/sdl/WindowRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -23,7 +24,6 @@
 #include "lobby/Lobby.h"
 #include "net/Client.h"
 #include "protocol/MessageCodes.h"
-#include "protocol/OrderedMaps.h"
 #include "world/actors/Role.h"
 #include "world/hud/CDComponent.h"
 #include "world/hud/DirectionButton.h"
@@ -41,19 +41,8 @@ namespace {
 
 using windowtest::PushMouse;
 
-constexpr int kSkip = 77;
 // How far from the pad's centre a held finger rests.
 constexpr float kPadReach = 80.0f;
-
-// Boxes, toasts and the result box live here across scenes.
-constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10}},
-    {"type": "MsgBoxManager", "fields": {"msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox",
-      "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
-  "children": [
-    {"name": "Mask", "active": false, "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-      {"type": "Image", "fields": {"color": [0, 0, 0, 0.55]}}]}]})";
 
 engine::Vector2 CentreOf(const engine::GameObject& widget) {
     const auto* rect = widget.GetComponent<engine::RectTransform>();
@@ -76,21 +65,6 @@ engine::Vector2 PadOffset(EDirection d) {
     return {0, 0};
 }
 
-// The login answered by hand: there is no entry scene here.
-void LogIn(Client& client, std::uint16_t port, const std::string& cookie) {
-    client.cmdNotify->UnRegisterCallBack(protoPB::CheckVersion);
-    client.cmdNotify->RegisterCallBack(protoPB::ReqLogin, [](const Package& pkg) {
-        protoPB::LoginResponse res;
-        res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()));
-        if (res.state()) Global::Instance().InitRoleInfos(res.roleinfo());
-    });
-    client.net->Connect("127.0.0.1", port);
-    protoPB::RequestLogin login;
-    login.set_cookie(cookie);
-    const std::string bytes = login.SerializeAsString();
-    client.Send(Package(protoPB::ReqLogin, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
-}
-
 }  // namespace
 
 protoPB::RoleData MatchDriver::DefaultProfile() {
@@ -102,6 +76,7 @@ protoPB::RoleData MatchDriver::DefaultProfile() {
 }
 
 void MatchDriver::Start() {
+    stepStart_ = engine::Time::realtimeSinceStartup();
     Wait("log in", [] { return Global::Instance().RoleInfo != nullptr; });
     Do("open the lobby", [] { engine::SceneManager::LoadScene("Lobby"); });
     // Its handlers are registered in its first frame; the room list follows.
@@ -368,15 +343,7 @@ void MatchDriver::Picture(const std::string& name) {
 int MatchDriver::Main(int argc, char** argv, const char* program, Setup setup,
                       const std::function<MatchDriver&(engine::GameObject&)>& attach) {
     std::filesystem::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--probe") return engine::sdl::SdlRuntime::Start() != nullptr ? 0 : kSkip;
-        if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    }
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: %s --out DIR | --probe\n", program);
-        return 2;
-    }
+    if (const auto rc = windowtest::ReadOutDir(argc, argv, program, out)) return *rc;
     std::filesystem::create_directories(out);
     StandinServer server(setup.server);
     const std::string cookie = server.AddPlayer(setup.name, setup.profile);
@@ -384,7 +351,7 @@ int MatchDriver::Main(int argc, char** argv, const char* program, Setup setup,
     engine::Engine engine;
     SessionFrontend::InstallWithModules(engine);
     Global::Instance().InitGlobalData();
-    const auto root = engine::Template::Parse(kBoxRoot, "MsgBoxManager");
+    const auto root = engine::Template::Parse(windowtest::kMatchBoxRoot, "MsgBoxManager");
     engine::Object::Instantiate(*root);
     engine::GameObject& hub = engine::GameObject::Create("Client");
     Client& client = hub.AddComponent<Client>();
@@ -397,14 +364,14 @@ int MatchDriver::Main(int argc, char** argv, const char* program, Setup setup,
     driver.room = setup.room;
     driver.out = out;
     engine.Step(0.0f);
-    LogIn(client, server.Port(), cookie);
+    windowtest::LogInByHand(client, server.Port(), cookie);
 
     engine::sdl::WindowOptions o;
     o.software = true;
     o.audio = false;
     o.quitAfterSeconds = setup.seconds;
     const auto rc = engine::sdl::RunWindowed(engine, o);
-    if (!rc) return kSkip;
+    if (!rc) return windowtest::kSkip;
     if (*rc != 0) driver.failures.push_back("a screenshot could not be written");
     if (driver.step_ != 99) driver.failures.push_back("the window closed before the script ended");
     for (const std::string& name : driver.Pictures()) {

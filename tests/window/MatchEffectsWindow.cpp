@@ -5,6 +5,7 @@
 // killed with its drop, and the player killed with the bag falling out.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MissionBox.h"
-#include "protocol/OrderedMaps.h"
 #include "tests/window/MatchDriver.h"
+#include "tests/window/WindowSession.h"
 #include "world/actors/Role.h"
 #include "world/effects/ParticleEffect.h"
 #include "world/hud/GameMainUI.h"
@@ -40,16 +41,12 @@ protoPB::RoleData Duellist() {
     role.set_level(1);
     role.set_blood(kStartBlood);
     role.set_coin(50);
-    OrderedBag bag;
-    for (auto [type, count] : {std::pair{protoPB::Sword, 20}, std::pair{protoPB::ZhiXueCao, 3},
-                               std::pair{protoPB::Shoes, 1}, std::pair{protoPB::StealthBall, 1},
-                               std::pair{protoPB::JinChuangYao, 1}, std::pair{protoPB::XuanMingZhang, 1}}) {
-        protoPB::PropItem p;
-        p.set_proptype(type);
-        p.set_count(count);
-        bag.Props.Set(type, p);
-    }
-    role.set_bag(ToByteString(bag));
+    role.set_bag(windowtest::PropBag({{protoPB::Sword, 20},
+                                      {protoPB::ZhiXueCao, 3},
+                                      {protoPB::Shoes, 1},
+                                      {protoPB::StealthBall, 1},
+                                      {protoPB::JinChuangYao, 1},
+                                      {protoPB::XuanMingZhang, 1}}));
     return role;
 }
 
@@ -159,7 +156,8 @@ class MatchEffects final : public MatchDriver {
             const engine::Vector3 at = ScreenPoint(LocalPosition());
             const int green = CountPixels("heal.png", {at.x - 70, at.y - 70, 140, 140},
                                           [](int r, int g, int b) { return g > r + 60 && g > b + 60; });
-            Check(green > 40, "the heal's green shows at the player (" + std::to_string(green) + " pixels)");
+            std::printf("heal: %d green pixels at the player\n", green);
+            Check(green > 400, "the heal's green shows at the player (" + std::to_string(green) + " pixels)");
         });
     }
 
@@ -179,6 +177,7 @@ class MatchEffects final : public MatchDriver {
         Do("the faster walk", [this] {
             Check(walkedBefore_ > 0.7f * speedBefore_ && walkedBefore_ < 1.3f * speedBefore_,
                   "the walk goes at its speed (" + std::to_string(walkedBefore_) + ")");
+            std::printf("walking: %.1f, with the shoes %.1f units/s\n", walkedBefore_, walkedFaster_);
             Check(walkedFaster_ > 1.2f * walkedBefore_,
                   "the shoes quicken the walk (" + std::to_string(walkedFaster_) + ")");
         });
@@ -216,6 +215,7 @@ class MatchEffects final : public MatchDriver {
             auto bluish = [](int r, int, int b) { return b > r - 35; };
             const int masked = CountPixels("own_stealth.png", ground, bluish);
             const int clear = CountPixels("heal.png", ground, bluish);
+            std::printf("mask: %d tinted pixels, %d without it\n", masked, clear);
             Check(masked > 3 * std::max(clear, 1000), "the mask tints the view (" + std::to_string(masked) +
                                                           " vs " + std::to_string(clear) + ")");
         });

@@ -17,7 +17,6 @@
 #include "data/Global.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/backends/sdl/SdlRuntime.h"
 #include "engine/backends/sdl/WindowModule.h"
 #include "engine/backends/sdl/WindowRunner.h"
 #include "engine/core/Engine.h"
@@ -40,13 +39,14 @@
 #include "shop/PropMakePanel.h"
 #include "shop/UINormalMall.h"
 #include "tests/window/WindowDriver.h"
+#include "tests/window/WindowSession.h"
 #include "tools/standin/lib/StandinServer.h"
 
 namespace {
 
 using windowtest::PushMouse;
 
-constexpr int kSkip = 77;
+using windowtest::kSkip;
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "FAIL: %s\n", why.c_str());
@@ -316,18 +316,7 @@ int Run(const std::filesystem::path& out) {
     driver.cookie = cookie;
     driver.out = out;
     engine.Step(0.0f);
-    // No entry scene here: the version check and the login are answered by hand.
-    client.cmdNotify->UnRegisterCallBack(protoPB::CheckVersion);
-    client.cmdNotify->RegisterCallBack(protoPB::ReqLogin, [](const Package& pkg) {
-        protoPB::LoginResponse res;
-        res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()));
-        if (res.state()) Global::Instance().InitRoleInfos(res.roleinfo());
-    });
-    client.net->Connect("127.0.0.1", server.Port());
-    protoPB::RequestLogin login;
-    login.set_cookie(cookie);
-    const std::string bytes = login.SerializeAsString();
-    client.Send(Package(protoPB::ReqLogin, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    windowtest::LogInByHand(client, server.Port(), cookie);
 
     engine::sdl::WindowOptions o;
     o.software = true;
@@ -347,14 +336,6 @@ int Run(const std::filesystem::path& out) {
 
 int main(int argc, char** argv) {
     std::filesystem::path out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--probe") return engine::sdl::SdlRuntime::Start() != nullptr ? 0 : kSkip;
-        if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    }
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: shop_window --out DIR | --probe\n");
-        return 2;
-    }
+    if (const auto rc = windowtest::ReadOutDir(argc, argv, "shop_window", out)) return *rc;
     return Run(out);
 }
