@@ -11,6 +11,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MissionBox.h"
@@ -61,11 +62,13 @@ bool IsHidden(const Role& role) {
            !mesh->gameObject().activeSelf();
 }
 
-// An effect copy of `name` attached to `on`, played for `by`.
-bool HasEffect(const std::string& name, const Role& on, const Role* by) {
+// An effect copy of `name` attached to `on`, playing for `by`.
+bool HasEffect(const std::string& name, const Role& on, const Role& by) {
     for (ParticleEffect* effect : engine::GameObject::FindObjectsOfType<ParticleEffect>()) {
+        const engine::ParticleSystem* system = effect->Particle();
         if (effect->gameObject().name().starts_with(name) &&
-            effect->transform().parent() == &on.transform() && (by == nullptr || effect->Owner() == by))
+            effect->transform().parent() == &on.transform() && effect->Owner() == &by && system != nullptr &&
+            system->IsAlive())
             return true;
     }
     return false;
@@ -145,7 +148,7 @@ class MatchEffects final : public MatchDriver {
         Do("blood before", [this] { bloodBefore_ = Blood(LocalRole()); });
         UseProp(protoPB::ZhiXueCao);
         Wait("the heal shows", [this] {
-            return Blood(LocalRole()) > bloodBefore_ && HasEffect("HealEffect", *LocalRole(), LocalRole());
+            return Blood(LocalRole()) > bloodBefore_ && HasEffect("HealEffect", *LocalRole(), *LocalRole());
         });
         Do("picture of the heal", [this] {
             Check(Blood(LocalRole()) == bloodBefore_ + 30, "the herb heals by 30");
@@ -251,7 +254,7 @@ class MatchEffects final : public MatchDriver {
                 Fight(kStrike, true);
                 Role* walker = OtherRole();
                 return walker != nullptr && walkerBloodAtTap_ > 0 && Blood(walker) < walkerBloodAtTap_ &&
-                       HasEffect("SwordHit", *walker, LocalRole());
+                       HasEffect("SwordHit", *walker, *LocalRole());
             },
             40.0f);
         Do("picture of the hit", [this] {
