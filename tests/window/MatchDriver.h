@@ -2,20 +2,23 @@
 // script, as a player would: taps and the held direction pad go in as SDL
 // events. Usage:
 //
-//   class Duel final : public MatchDriver {
+//   class Herb final : public MatchDriver {
 //       void Script() override {
-//           WalkTo({0, 0, 20}, 8.0f);
-//           UseProp(protoPB::Sword);
-//           Wait("the sword hit", [this] { return OtherRole() != nullptr; });
-//           Do("picture", [this] { Picture("hit.png"); });
+//           WalkTo({-24, 0, -50}, 4.0f);
+//           UseProp(protoPB::ZhiXueCao);
+//           Wait("healed", [] { return Blood(LocalRole()) > 70; });
+//           Do("picture", [this] { Picture("heal.png"); });
 //       }
 //   };
 //   int main(int argc, char** argv) {
-//       MatchDriver::Setup setup;
-//       setup.server.scriptedWalker = true;
-//       setup.room = protoPB::GTSolo;
-//       return RunMatchWindow<Duel>(argc, argv, "duel_window", setup);
+//       MatchDriver::Setup setup;  // the stand-in's Options, the profile, the room kind
+//       setup.profile.set_blood(70);
+//       setup.profile.set_bag(windowtest::PropBag({{protoPB::ZhiXueCao, 1}}));
+//       return RunMatchWindow<Herb>(argc, argv, "herb_window", setup);
 //   }
+//
+// (PropBag is in WindowSession.h), and in tests/window/CMakeLists.txt:
+//   korvane_match_window_test(window_herb HerbWindow.cpp)
 //
 // The program takes --out DIR (the pictures) or --probe (77 without a display).
 // Before Script's steps the driver logs in, opens a room of setup.room from the
