@@ -62,18 +62,6 @@ bool IsHidden(const Role& role) {
            !mesh->gameObject().activeSelf();
 }
 
-// An effect copy of `name` attached to `on`, playing for `by`.
-bool HasEffect(const std::string& name, const Role& on, const Role& by) {
-    for (ParticleEffect* effect : engine::GameObject::FindObjectsOfType<ParticleEffect>()) {
-        const engine::ParticleSystem* system = effect->Particle();
-        if (effect->gameObject().name().starts_with(name) &&
-            effect->transform().parent() == &on.transform() && effect->Owner() == &by && system != nullptr &&
-            system->IsAlive())
-            return true;
-    }
-    return false;
-}
-
 float Angle(const engine::Quaternion& a, const engine::Quaternion& b) {
     const float dot = std::min(1.0f, std::abs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z));
     return 2.0f * std::acos(dot) * 180.0f / 3.14159265f;
@@ -224,6 +212,18 @@ class MatchEffects final : public MatchDriver {
         });
         Wait(
             "the stealth ends", [] { return !MaskShown(); }, 20.0f);
+    }
+
+    // An effect copy of `name` attached to `on`, playing for `by`.
+    static bool HasEffect(const std::string& name, const Role& on, const Role& by) {
+        for (engine::GameObject* go : Named(name)) {
+            const auto* effect = go->GetComponent<ParticleEffect>();
+            const engine::ParticleSystem* system = effect != nullptr ? effect->Particle() : nullptr;
+            if (system != nullptr && system->IsAlive() && effect->Owner() == &by &&
+                go->transform().parent() == &on.transform())
+                return true;
+        }
+        return false;
     }
 
     static bool MaskShown() {
