@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "StandinRoomTestSupport.h"
+#include "data/PropConfig.h"
 #include "protocol/OrderedMaps.h"
 #include "tools/standin/lib/StandinMessages.h"
 
@@ -54,8 +55,8 @@ TEST_F(StandinMatchCombatTest, ABloodPoolHealsWhoStandsInItEachSecondUpToTheFull
     Tick(10.0);  // past the mission start, which puts everyone on their spawn
     ann.got.clear();
     bob.got.clear();
-    const protoPB::Vector pool = standin::Point(-160.0f, 150.0f);
-    const protoPB::Vector dry = standin::Point(-160.0f, 100.0f);
+    const protoPB::Vector pool = standin::Point(-165.0f, 10.0f);
+    const protoPB::Vector dry = standin::Point(-120.0f, 10.0f);
     // The blood after each heal the room was told of, as the stand-in reckons it.
     auto soak = [&](const FakePeer& who, double from, double to) {
         std::vector<int> blood;
@@ -99,6 +100,52 @@ TEST_F(StandinMatchCombatTest, ABloodPoolHealsWhoStandsInItEachSecondUpToTheFull
     Tick(20.25);
     EXPECT_EQ(poolEchoes(ann), (Echoes{{bob.idInRoom, 0}}));
     EXPECT_EQ(soak(bob, 20.5, 23.0), std::vector<int>{});
+}
+
+TEST_F(StandinMatchCombatTest, APawnsBlowsCountInThePlayersBloodSoItFallsWithTheBlowThatEmptiesItsBar) {
+    Match();
+    const PropConfig props(ConfigStore::Reader());
+    FakePeer& ann = Join("ann", Holding({{protoPB::Gold, 1}}));
+    Tick(1.0);
+    Play(ann, kCave);
+    Tick(5.0);                                     // past the mission start, which puts her on her spawn
+    MoveTo(ann, standin::Point(-130.0f, 150.0f));  // among the ghosts
+    ann.got.clear();
+    int shown = 100;  // her bar, as the client reckons it from the echoes
+    int blows = 0;
+    bool fell = false;
+    for (double t = 5.05; t < 40.0 && !fell; t += 0.05) {
+        Tick(t);
+        for (const Package& p : ann.got) {
+            protoPB::OperatePackage op;
+            protoPB::GameEventPackage event;
+            const auto* bytes = p.GetData().data();
+            const int size = static_cast<int>(p.GetData().size());
+            if (p.GetCmd() == protoPB::ReqOperate && op.ParseFromArray(bytes, size) &&
+                op.optype() == protoPB::UseProp && op.oprole() >= StandinPawns::kFirstId) {
+                const auto hit = Inner<protoPB::SkillEffect>(op);
+                const auto record = props.GetPropItem(hit.proptype());
+                ASSERT_TRUE(record);
+                for (const int target : hit.targetid()) {
+                    if (target != ann.idInRoom || record->delaychecktargettime() > 0) continue;
+                    shown = std::max(0, shown + record->effectparamvalue());
+                    ++blows;
+                }
+            } else if (p.GetCmd() == protoPB::GameEvent && event.ParseFromArray(bytes, size) &&
+                       event.eventtype() == protoPB::Evt_RoleDead) {
+                protoPB::GERoleDead dead;
+                ASSERT_TRUE(dead.ParseFromString(event.data()));
+                if (dead.roleid() != ann.idInRoom) continue;
+                fell = true;
+                EXPECT_EQ(shown, 0) << "she fell while her bar still showed blood";
+            }
+        }
+        ann.got.clear();
+        if (fell) break;
+        ASSERT_EQ(RoomMatch(kCave).combat.Blood(ann.idInRoom), shown) << t;
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_GE(blows, 5);
 }
 
 TEST_F(StandinMatchCombatTest, SwordsWithinReachBringAPlayerDownItsBagFallsOutAndItComesBackAtItsSpawn) {

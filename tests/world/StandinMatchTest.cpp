@@ -217,7 +217,7 @@ TEST_F(HubWithStandinTest, StandingInTheBloodPoolRaisesTheLocalBloodBarAndSinksT
     world.rooms[1].nextIdInRoom = 2;
     StandinMatch::Options options;
     options.startDelay = 1000.0;  // the start would send the role back to its spawn
-    // Without pawns: the pool lies by the ghosts, whose swings would blur the blood.
+    // Without pawns, whose swings would blur the blood.
     options.tables = [](std::string_view path) -> std::optional<std::string> {
         if (path == "Config/AICfg") return std::nullopt;
         return ConfigStore::Read(path);
@@ -237,7 +237,7 @@ TEST_F(HubWithStandinTest, StandingInTheBloodPoolRaisesTheLocalBloodBarAndSinksT
     const float top = pool->moveableObj.Get()->transform().position().y;
     // The role's own report of where it stopped, as its walking sends it.
     ASSERT_TRUE(match.Answer(
-        world, me, Package(protoPB::ReqOperate, Bytes(MoveEcho(1, EDirection::Stop, -160.0f, 150.0f)))));
+        world, me, Package(protoPB::ReqOperate, Bytes(MoveEcho(1, EDirection::Stop, -165.0f, 10.0f)))));
     auto run = [&](double from, double seconds) {
         for (double t = from; t < from + seconds; t += kFrame) {
             match.Tick(world, t);

@@ -193,16 +193,16 @@ TEST(StandinTriggerLayoutTest, TheCavesBloodPoolCoversItsPoolOnly) {
     ASSERT_TRUE(layout);
     const auto pool = StandinTriggerLayout::AreaOf(*layout, 231, ConfigStore::Reader());
     ASSERT_TRUE(pool);
-    EXPECT_TRUE(pool->Holds(Ground(-160, 150)));
-    EXPECT_TRUE(pool->Holds(Ground(-151, 141)));
-    EXPECT_FALSE(pool->Holds(Ground(-148, 150)));
-    EXPECT_FALSE(pool->Holds(Ground(-160, 138)));
+    EXPECT_TRUE(pool->Holds(Ground(-165, 10)));
+    EXPECT_TRUE(pool->Holds(Ground(-156, 1)));
+    EXPECT_FALSE(pool->Holds(Ground(-153, 10)));
+    EXPECT_FALSE(pool->Holds(Ground(-165, -2)));
 }
 
 class StandinPoolsTest : public testing::Test {
   protected:
-    static constexpr float kX = -160.0f;
-    static constexpr float kY = 150.0f;
+    static constexpr float kX = -165.0f;
+    static constexpr float kY = 10.0f;
 
     // Who is healed at `now`; the pool's state echoes are kept apart.
     std::vector<std::int32_t> At(double now, const std::map<std::int32_t, protoPB::Vector>& where,

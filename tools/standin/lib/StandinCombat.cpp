@@ -109,6 +109,12 @@ void StandinCombat::Attack(const protoPB::SkillJsonStruct& record, std::int32_t 
     Change(targetRole, value, now, hooks);
 }
 
+void StandinCombat::Struck(std::int32_t role, const protoPB::SkillJsonStruct& record, double now,
+                           const Hooks& hooks) {
+    if (record.delaychecktargettime() > 0 || record.effectparamvalue() >= 0) return;
+    Change(role, record.effectparamvalue(), now, hooks);
+}
+
 void StandinCombat::StartBuffer(const protoPB::SkillJsonStruct& record, std::int32_t user, double now) {
     Fighter& f = fighters_[user];
     if (f.buffer != 0) {

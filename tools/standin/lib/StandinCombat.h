@@ -58,6 +58,10 @@ class StandinCombat {
     // targets into `effect`, blood changed and the events that follow planned.
     void Use(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t targetRole,
              protoPB::SkillEffect& effect, double now, const Hooks& hooks);
+    // A computer-driven pawn's blow on a role with the prop of `record`: its
+    // value at once, as the client takes it; a prop that waits for a delayed
+    // check changes nothing, since pawns send none.
+    void Struck(std::int32_t role, const protoPB::SkillJsonStruct& record, double now, const Hooks& hooks);
     // Sends what is due by `now`.
     void Tick(double now, const Hooks& hooks);
 

@@ -528,12 +528,17 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
         EventToRoom(room, protoPB::Evt_StartMission, mission);
     }
     RunDues(room);
-    match.combat.Tick(now_, CombatHooks(world, room));
+    const StandinCombat::Hooks hooks = CombatHooks(world, room);
+    match.combat.Tick(now_, hooks);
     SoakPools(room);
-    pawns_.Run(room, now_, Players(room), tables_.Arena(room.type),
-               [&](protoPB::EClientMsg cmd, const std::vector<std::uint8_t>& body) {
-                   ToRoom(room, nullptr, cmd, body);
-               });
+    pawns_.Run(
+        room, now_, Players(room), tables_.Arena(room.type),
+        [&](protoPB::EClientMsg cmd, const std::vector<std::uint8_t>& body) {
+            ToRoom(room, nullptr, cmd, body);
+        },
+        [&](std::int32_t player, protoPB::EPropType prop) {
+            if (const auto record = tables_.Prop(prop)) match.combat.Struck(player, *record, now_, hooks);
+        });
     if (const auto* item = match.NowAndThen(now_))
         ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
     if (match.started && now_ >= match.endAt) GameOver(world, room);
