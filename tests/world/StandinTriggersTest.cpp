@@ -105,6 +105,20 @@ TEST(StandinTriggersTest, BoxesToggleAndHandOutTheirPropsOnceTheTaijiBoxOnlyWhil
     EXPECT_FALSE(operate(999));
 }
 
+// The client takes a box's props only from the echo that opens it, so a box
+// its plate opened hands them out when it is shut and opened again.
+TEST(StandinTriggersTest, ABoxItsPlateOpenedGivesItsPropsWhenOperatedOpenAgain) {
+    StandinTriggers t;
+    t.Contact(1, "CaveScene", 2, Contact(211, true));
+    std::vector<std::pair<int, int>> seen;  // (state, props)
+    for (int i = 0; i < 3; ++i) {
+        protoPB::OpTriggerOpRes res;
+        res.ParseFromString(Parsed(t.Operate(1, "CaveScene", 2, BoxTarget(411))).data());
+        seen.emplace_back(res.state(), res.findprops_size());
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {0, 0}}));
+}
+
 TEST(StandinTriggersTest, ATrapGoesOffOnceAndNeverForItsLayer) {
     StandinTriggers t;
     t.LayTrap(1, 7, 1);
