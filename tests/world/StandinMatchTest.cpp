@@ -199,13 +199,8 @@ TEST_F(HubWithStandinTest, TheWalkersEchoesMoveItsRoleSmoothlyOnTheClient) {
 TEST_F(HubWithStandinTest, StandingInTheBloodPoolRaisesTheLocalBloodBarAndSinksThePool) {
     StandinWorld world;
     FakePeer me;
-    protoPB::RoleData hurt;
-    hurt.set_level(1);
+    protoPB::RoleData hurt = standintest::Holding({{protoPB::ZhiXueCao, 1}});
     hurt.set_blood(60);
-    protoPB::BagData bag;
-    (*bag.mutable_props())[protoPB::ZhiXueCao].set_proptype(protoPB::ZhiXueCao);
-    (*bag.mutable_props())[protoPB::ZhiXueCao].set_count(1);
-    hurt.set_bag(bag.SerializeAsString());
     world.players["c"] = {"ann", hurt};
     Global::Instance().InitRoleInfos(hurt);
     me.cookie = "c";
