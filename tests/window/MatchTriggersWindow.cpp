@@ -85,13 +85,14 @@ class MatchTriggers final : public MatchDriver {
         Do("into the pool", [this] {
             Check(Blood() <= kHurtBlood + 10, "the player came hurt to the pool");
             bloodIn_ = Blood();
+            herbs_ = Herbs();
         });
         Wait("the pool sinks and the server heals",
              [this] { return PlateIs(231, protoPB::ESOnTrigger, false) && Blood() >= bloodIn_ + 20; });
         Do("the pool's picture", [this] {
             Check(Global::Instance().RoleInfo->Blood() == Blood(),
                   "the bar writes its blood into the profile");
-            Check(Herbs() == 0, "the heal took nothing from the bag");
+            Check(Herbs() >= herbs_, "the heal took nothing from the bag");
             Picture("blood_pool.png");
         });
         WaitForPicture("blood_pool.png");
@@ -106,8 +107,13 @@ class MatchTriggers final : public MatchDriver {
         Do("operate the box", [this] { TapOperate(); });
         Wait("the box shuts", [] { return BoxIs(411, 0, false); });
         Pause(1.2f);  // the operate button's cool-down
-        Do("operate it again", [this] { TapOperate(); });
-        Wait("it opens and its herb comes into the bag", [] { return BoxIs(411, 1, true) && Herbs() == 1; });
+        Do("operate it again", [this] {
+            herbs_ = Herbs();
+            TapOperate();
+        });
+        // Props lying on the map are picked up on the way too: the herb counts from here.
+        Wait("it opens and its herb comes into the bag",
+             [this] { return BoxIs(411, 1, true) && Herbs() > herbs_; });
         Do("the box's picture", [this] { Picture("box_open.png"); });
     }
 
@@ -241,6 +247,7 @@ class MatchTriggers final : public MatchDriver {
     }
 
     int bloodIn_ = 0;
+    int herbs_ = 0;
 };
 
 }  // namespace
