@@ -286,6 +286,12 @@ TEST_F(StandinPoolsTest, ThePoolRisesWhenItsLastRoleLeavesAndOnlyScenesWithAPool
     EXPECT_EQ(Echoes(), (PoolEchoes{{3, 1}}));
     At(1.2, {{4, in_}});
     EXPECT_EQ(Echoes(), (PoolEchoes{{4, 1}}));
+    // The echo names who stepped in or out, not whoever else is in the match.
+    At(1.3, {{1, out_}, {4, in_}});
+    At(1.4, {{1, out_}, {4, out_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{4, 0}}));
+    At(1.5, {{1, out_}, {4, in_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{4, 1}}));
 
     StandinTriggers other;
     for (double t = 0.0; t < 3.0; t += 0.5) {
