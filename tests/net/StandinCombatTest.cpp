@@ -139,6 +139,30 @@ TEST_F(StandinCombatTest, AHealGoesOnItsUserAndStopsAtFullBlood) {
     }
 }
 
+TEST_F(StandinCombatTest, AHealFromOutsideAPropStopsAtTheFullBloodTheRoleJoinedWith) {
+    constexpr std::int32_t kCid = 3;  // a level whose full blood is 130
+    combat_.Join(kCid, 100, 130);
+    Use(Weapon(-50, 20.0f), kBob, kAnn, 0.0);
+    struct Case {
+        std::int32_t role, value, gained, after;
+    };
+    for (const Case& c :
+         {Case{kAnn, 30, 30, 80}, Case{kAnn, 30, 20, 100}, Case{kAnn, 30, 0, 100}, Case{kCid, 20, 20, 120},
+          Case{kCid, 20, 10, 130}, Case{kBob, 0, 0, 100}, Case{kBob, -10, 0, 100}, Case{9, 10, 0, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.role << " +" << c.value);
+        EXPECT_EQ(combat_.Heal(c.role, c.value), c.gained);
+        EXPECT_EQ(combat_.Blood(c.role).value_or(-1), c.after);
+    }
+    // Nothing heals the fallen.
+    combat_.MarkDead(kAnn);
+    EXPECT_EQ(combat_.Heal(kAnn, 10), 0);
+    EXPECT_EQ(combat_.Blood(kAnn), 0);
+    // Joining again keeps what the role has.
+    combat_.Join(kCid, 50, 200);
+    EXPECT_EQ(combat_.Blood(kCid), 130);
+    EXPECT_EQ(combat_.Heal(kCid, 10), 0);
+}
+
 TEST_F(StandinCombatTest, ABufferEndsAfterItsDurationAndABloodBufferAddsAtBothEnds) {
     Use(Weapon(-50, 20.0f), kBob, kAnn, 0.0);
     Use(Buffer(protoPB::JinChuangYao, "RfBlood", 10, 15, 5000), kAnn, -1, 2.0);

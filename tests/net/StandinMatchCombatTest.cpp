@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "StandinRoomTestSupport.h"
+#include "data/PropConfig.h"
 #include "protocol/OrderedMaps.h"
 #include "tools/standin/lib/StandinMessages.h"
 
@@ -29,6 +30,123 @@ class StandinMatchCombatTest : public StandinRoomTest {
         Operate(peer, protoPB::Move, move);
     }
 };
+
+// Tables without pawns: their hits would blur the blood a pool brings.
+StandinMatch::Options WithoutPawns() {
+    StandinMatch::Options options;
+    options.tables = [](std::string_view path) -> std::optional<std::string> {
+        if (path == "Config/AICfg") return std::nullopt;
+        return ConfigStore::Read(path);
+    };
+    return options;
+}
+
+TEST_F(StandinMatchCombatTest, ABloodPoolHealsWhoStandsInItEachSecondUpToTheFullBloodOfTheirLevel) {
+    Match(WithoutPawns());
+    protoPB::RoleData hurt = Holding({{protoPB::ZhiXueCao, 1}});
+    hurt.set_blood(75);
+    protoPB::RoleData strong = Holding({}, 3);  // full at 130
+    strong.set_blood(100);
+    FakePeer& ann = Join("ann", hurt);
+    FakePeer& bob = Join("bob", strong);
+    Tick(1.0);
+    Play(ann, kCave);
+    Play(bob, kCave);
+    Tick(10.0);  // past the mission start, which puts everyone on their spawn
+    ann.got.clear();
+    bob.got.clear();
+    const protoPB::Vector pool = standin::Point(-165.0f, 10.0f);
+    const protoPB::Vector dry = standin::Point(-120.0f, 10.0f);
+    // The blood after each heal the room was told of, as the stand-in reckons it.
+    auto soak = [&](const FakePeer& who, double from, double to) {
+        std::vector<int> blood;
+        for (double t = from; t <= to + 1e-9; t += 0.25) {
+            Tick(t);
+            const auto heals = ann.TakeEvents<protoPB::GEDelayCheckTargetDone>(protoPB::Evt_DelayCheckTarget);
+            EXPECT_EQ(bob.TakeEvents<protoPB::GEDelayCheckTargetDone>(protoPB::Evt_DelayCheckTarget).size(),
+                      heals.size());
+            for (const auto& heal : heals) {
+                EXPECT_EQ(heal.roleid(), who.idInRoom);
+                EXPECT_EQ(heal.skeffect().error(), protoPB::SE_NoneErr);
+                EXPECT_EQ(heal.skeffect().proptype(), StandinTriggers::kPoolRemedy);
+                const auto& targets = heal.skeffect().targetid();
+                EXPECT_EQ(std::vector<int>(targets.begin(), targets.end()), std::vector<int>{who.idInRoom});
+                blood.push_back(RoomMatch(kCave).combat.Blood(who.idInRoom).value_or(-1));
+            }
+        }
+        return blood;
+    };
+    auto poolEchoes = [](FakePeer& peer) {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& op : peer.TakeOps(protoPB::OnTrigger)) {
+            const auto res = Inner<protoPB::OnTriggerRes>(op);
+            EXPECT_EQ(res.triggerid(), 231);
+            out.emplace_back(op.oprole(), res.state());
+        }
+        return out;
+    };
+    using Echoes = std::vector<std::pair<int, int>>;
+
+    MoveTo(ann, pool);
+    EXPECT_EQ(soak(ann, 10.25, 15.0), (std::vector<int>{85, 95, 100}));
+    EXPECT_EQ(poolEchoes(ann), (Echoes{{ann.idInRoom, 1}}));
+    EXPECT_EQ(poolEchoes(bob), (Echoes{{ann.idInRoom, 1}}));
+    EXPECT_EQ(StoredProp(ann, protoPB::ZhiXueCao), 1);  // no prop was taken for it
+    MoveTo(ann, dry);
+    MoveTo(bob, pool);
+    EXPECT_EQ(poolEchoes(ann), Echoes{});  // bob keeps it down
+    EXPECT_EQ(soak(bob, 15.25, 20.0), (std::vector<int>{110, 120, 130}));
+    MoveTo(bob, dry);
+    Tick(20.25);
+    EXPECT_EQ(poolEchoes(ann), (Echoes{{bob.idInRoom, 0}}));
+    EXPECT_EQ(soak(bob, 20.5, 23.0), std::vector<int>{});
+}
+
+TEST_F(StandinMatchCombatTest, APawnsBlowsCountInThePlayersBloodSoItFallsWithTheBlowThatEmptiesItsBar) {
+    Match();
+    const PropConfig props(ConfigStore::Reader());
+    FakePeer& ann = Join("ann", Holding({{protoPB::Gold, 1}}));
+    Tick(1.0);
+    Play(ann, kCave);
+    Tick(5.0);                                     // past the mission start, which puts her on her spawn
+    MoveTo(ann, standin::Point(-130.0f, 150.0f));  // among the ghosts
+    ann.got.clear();
+    int shown = 100;  // her bar, as the client reckons it from the echoes
+    int blows = 0;
+    bool fell = false;
+    for (double t = 5.05; t < 40.0 && !fell; t += 0.05) {
+        Tick(t);
+        for (const Package& p : ann.got) {
+            protoPB::OperatePackage op;
+            protoPB::GameEventPackage event;
+            const auto* bytes = p.GetData().data();
+            const int size = static_cast<int>(p.GetData().size());
+            if (p.GetCmd() == protoPB::ReqOperate && op.ParseFromArray(bytes, size) &&
+                op.optype() == protoPB::UseProp && op.oprole() >= StandinPawns::kFirstId) {
+                const auto hit = Inner<protoPB::SkillEffect>(op);
+                const auto record = props.GetPropItem(hit.proptype());
+                ASSERT_TRUE(record);
+                for (const int target : hit.targetid()) {
+                    if (target != ann.idInRoom || record->delaychecktargettime() > 0) continue;
+                    shown = std::max(0, shown + record->effectparamvalue());
+                    ++blows;
+                }
+            } else if (p.GetCmd() == protoPB::GameEvent && event.ParseFromArray(bytes, size) &&
+                       event.eventtype() == protoPB::Evt_RoleDead) {
+                protoPB::GERoleDead dead;
+                ASSERT_TRUE(dead.ParseFromString(event.data()));
+                if (dead.roleid() != ann.idInRoom) continue;
+                fell = true;
+                EXPECT_EQ(shown, 0) << "she fell while her bar still showed blood";
+            }
+        }
+        ann.got.clear();
+        if (fell) break;
+        ASSERT_EQ(RoomMatch(kCave).combat.Blood(ann.idInRoom), shown) << t;
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_GE(blows, 5);
+}
 
 TEST_F(StandinMatchCombatTest, SwordsWithinReachBringAPlayerDownItsBagFallsOutAndItComesBackAtItsSpawn) {
     Match();

@@ -1,7 +1,10 @@
 #include "tests/net/StandinRoomTestSupport.h"
 #include "tests/world/MatchTestSupport.h"
 #include "tools/standin/lib/StandinMatch.h"
+#include "world/hud/RoleTop.h"
 #include "world/movement/MoveComponent.h"
+#include "world/triggers/Trigger.h"
+#include "world/triggers/TriggerManager.h"
 
 using namespace matchtest;
 
@@ -191,6 +194,64 @@ TEST_F(HubWithStandinTest, TheWalkersEchoesMoveItsRoleSmoothlyOnTheClient) {
     EXPECT_NEAR(Pos(*walker).z - start.z, StandinMatch::kWalkerSpeed * 1.2f, 3.0f);
     EXPECT_FLOAT_EQ(Pos(*walker).x, start.x);
     EXPECT_EQ(walker->direction, EDirection::Up);
+}
+
+TEST_F(HubWithStandinTest, StandingInTheBloodPoolRaisesTheLocalBloodBarAndSinksThePool) {
+    StandinWorld world;
+    FakePeer me;
+    protoPB::RoleData hurt = standintest::Holding({{protoPB::ZhiXueCao, 1}});
+    hurt.set_blood(60);
+    world.players["c"] = {"ann", hurt};
+    Global::Instance().InitRoleInfos(hurt);
+    me.cookie = "c";
+    me.roomId = 1;
+    me.idInRoom = 1;
+    world.rooms[1].id = 1;
+    world.rooms[1].type = protoPB::GTCave;
+    world.rooms[1].members.push_back(&me);
+    world.rooms[1].nextIdInRoom = 2;
+    StandinMatch::Options options;
+    options.startDelay = 1000.0;  // the start would send the role back to its spawn
+    // Without pawns, whose swings would blur the blood.
+    options.tables = [](std::string_view path) -> std::optional<std::string> {
+        if (path == "Config/AICfg") return std::nullopt;
+        return ConfigStore::Read(path);
+    };
+    StandinMatch match(options);
+    GameScene::GameType = protoPB::GTCave;
+    GameScene& hub = EnterMatch("CaveScene", 1);
+    for (const Package& p : Sent(protoPB::MapPropInfos)) match.Answer(world, me, p);
+    for (const Package& p : me.Take(protoPB::MapPropInfos)) Deliver(protoPB::MapPropInfos, p.GetData());
+    Role* local = hub.LocalRole();
+    ASSERT_NE(local, nullptr);
+    RoleTop* bar = local->GetRoleTopComp();
+    TriggerManager* triggers = hub.SceneTriggerMng();
+    Trigger* pool = triggers != nullptr ? triggers->GetTrigger(231) : nullptr;
+    ASSERT_TRUE(bar != nullptr && pool != nullptr && pool->moveableObj.Get() != nullptr);
+    ASSERT_EQ(bar->CurrentBlood(), 60);
+    const float top = pool->moveableObj.Get()->transform().position().y;
+    // The role's own report of where it stopped, as its walking sends it.
+    ASSERT_TRUE(match.Answer(
+        world, me, Package(protoPB::ReqOperate, Bytes(MoveEcho(1, EDirection::Stop, -165.0f, 10.0f)))));
+    auto run = [&](double from, double seconds) {
+        for (double t = from; t < from + seconds; t += kFrame) {
+            match.Tick(world, t);
+            for (const Package& p : me.got)
+                Deliver(static_cast<protoPB::EClientMsg>(p.GetCmd()), p.GetData());
+            me.got.clear();
+            Step();
+        }
+    };
+    run(0.0, 2.2);
+    EXPECT_EQ(bar->CurrentBlood(), 80);
+    EXPECT_EQ(Global::Instance().RoleInfo->Blood(), 80);
+    EXPECT_EQ(pool->curState, protoPB::ESOnTrigger);
+    EXPECT_NEAR(pool->moveableObj.Get()->transform().position().y, top - pool->offsetY, 1e-4f);
+    const auto* herb = Global::Instance().RoleInfo->Props().Find(protoPB::ZhiXueCao);
+    EXPECT_TRUE(herb != nullptr && herb->count() == 1);
+    run(2.2, 4.0);
+    EXPECT_EQ(bar->CurrentBlood(), 100);
+    EXPECT_EQ(world.rooms[1].match.combat.Blood(1), 100);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(StandinTriggersTest, EveryIdTheRulesNameIsAnObjectOfItsSceneLayout) {
         SCOPED_TRACE(scene);
         const auto layout = read("Scenes/" + scene);
         ASSERT_TRUE(layout.has_value());
-        const std::set<std::int32_t> ids = StandinTriggers::LayoutIds(*layout);
+        const std::set<std::int32_t> ids = StandinTriggerLayout::Ids(*layout);
         for (const auto& plate : rules.plates) {
             EXPECT_TRUE(ids.contains(plate.id)) << plate.id;
             for (const auto& e : plate.effects) EXPECT_TRUE(ids.contains(e.id)) << e.id;
@@ -105,6 +105,20 @@ TEST(StandinTriggersTest, BoxesToggleAndHandOutTheirPropsOnceTheTaijiBoxOnlyWhil
     EXPECT_FALSE(operate(999));
 }
 
+// The client takes a box's props only from the echo that opens it, so a box
+// its plate opened hands them out when it is shut and opened again.
+TEST(StandinTriggersTest, ABoxItsPlateOpenedGivesItsPropsWhenOperatedOpenAgain) {
+    StandinTriggers t;
+    t.Contact(1, "CaveScene", 2, Contact(211, true));
+    std::vector<std::pair<int, int>> seen;  // (state, props)
+    for (int i = 0; i < 3; ++i) {
+        protoPB::OpTriggerOpRes res;
+        res.ParseFromString(Parsed(t.Operate(1, "CaveScene", 2, BoxTarget(411))).data());
+        seen.emplace_back(res.state(), res.findprops_size());
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {0, 0}}));
+}
+
 TEST(StandinTriggersTest, ATrapGoesOffOnceAndNeverForItsLayer) {
     StandinTriggers t;
     t.LayTrap(1, 7, 1);
@@ -128,4 +142,164 @@ TEST(StandinTriggersTest, ReadyPlatesCountThePlayersStandingOnThem) {
     EXPECT_EQ(t.Ready(1, 1, Contact(201, false)), 1u);
     t.Reset(1);
     EXPECT_EQ(t.Ready(1, 2, Contact(202, true)), 1u);
+}
+
+namespace {
+
+// A parent moved and scaled, a templated pool, an object with its own
+// collider, a template that is gone, and one without any collider.
+constexpr const char* kLayout = R"({"objects": [
+  {"name": "Room", "position": [10, 0, 0], "children": [
+    {"name": "Pool-5", "template": "T/Pool", "position": [100, 0, 50]},
+    {"name": "Lost-9", "template": "T/Gone", "position": [0, 0, 0],
+     "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]}]},
+  {"name": "Big", "position": [0, 0, 0], "scale": [2, 1, 2], "children": [
+    {"name": "Zone-6", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+    {"name": "Stretched-7", "template": "T/Pool", "position": [0, 0, 0], "scale": [0.5, 1, 1]}]},
+  {"name": "Bare-8", "position": [3, 0, 3]}]})";
+
+constexpr const char* kPoolTemplate = R"({"name": "Pool",
+  "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider", "fields": {"center": [2, 4, 0], "size": [20, 8, 10]}}]})";
+
+std::optional<std::string> FixtureRead(std::string_view path) {
+    if (path == "T/Pool") return kPoolTemplate;
+    return std::nullopt;
+}
+
+protoPB::Vector Ground(float x, float y) {
+    protoPB::Vector v;
+    v.set_x(x);
+    v.set_y(y);
+    return v;
+}
+
+}  // namespace
+
+TEST(StandinTriggerLayoutTest, AnObjectsAreaIsItsColliderOnTheGroundAboutItsWorldPosition) {
+    struct Case {
+        std::int32_t id;
+        std::optional<StandinTriggerLayout::Area> area;
+    };
+    const Case cases[] = {
+        {5, StandinTriggerLayout::Area{102, 45, 122, 55}},  // the template's collider, off its centre
+        {9, StandinTriggerLayout::Area{9, -1, 11, 1}},      // its own, where the template is gone
+        {6, StandinTriggerLayout::Area{6, -4, 14, 4}},      // the parent's scale on place and size
+        {7, StandinTriggerLayout::Area{-8, -10, 12, 10}},   // its own scale over the parent's
+        {8, std::nullopt},
+        {4, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto area = StandinTriggerLayout::AreaOf(kLayout, c.id, FixtureRead);
+        ASSERT_EQ(area.has_value(), c.area.has_value());
+        if (!area) continue;
+        EXPECT_FLOAT_EQ(area->minX, c.area->minX);
+        EXPECT_FLOAT_EQ(area->minY, c.area->minY);
+        EXPECT_FLOAT_EQ(area->maxX, c.area->maxX);
+        EXPECT_FLOAT_EQ(area->maxY, c.area->maxY);
+    }
+    EXPECT_FALSE(StandinTriggerLayout::AreaOf("not a layout", 5, FixtureRead));
+    EXPECT_EQ(StandinTriggerLayout::Ids(kLayout), (std::set<std::int32_t>{5, 6, 7, 8, 9}));
+}
+
+TEST(StandinTriggerLayoutTest, TheCavesBloodPoolCoversItsPoolOnly) {
+    const auto layout = ConfigStore::Reader()("Scenes/CaveScene");
+    ASSERT_TRUE(layout);
+    const auto pool = StandinTriggerLayout::AreaOf(*layout, 231, ConfigStore::Reader());
+    ASSERT_TRUE(pool);
+    EXPECT_TRUE(pool->Holds(Ground(-165, 10)));
+    EXPECT_TRUE(pool->Holds(Ground(-156, 1)));
+    EXPECT_FALSE(pool->Holds(Ground(-153, 10)));
+    EXPECT_FALSE(pool->Holds(Ground(-165, -2)));
+}
+
+class StandinPoolsTest : public testing::Test {
+  protected:
+    static constexpr float kX = -165.0f;
+    static constexpr float kY = 10.0f;
+
+    // Who is healed at `now`; the pool's state echoes are kept apart.
+    std::vector<std::int32_t> At(double now, const std::map<std::int32_t, protoPB::Vector>& where,
+                                 const std::string& scene = "CaveScene") {
+        auto soak = triggers_.Pools(1, scene, where, now);
+        for (const auto& body : soak.echoes) echoes_.push_back(Parsed(body));
+        return soak.healed;
+    }
+    // The pool echoes since the last call: (cause, state).
+    std::vector<std::pair<int, int>> Echoes() {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& op : echoes_) {
+            EXPECT_EQ(op.optype(), protoPB::OnTrigger);
+            protoPB::OnTriggerRes res;
+            res.ParseFromString(op.data());
+            EXPECT_EQ(res.triggerid(), 231);
+            out.emplace_back(op.oprole(), res.state());
+        }
+        echoes_.clear();
+        return out;
+    }
+
+    const protoPB::Vector in_ = Ground(kX, kY);
+    const protoPB::Vector out_ = Ground(kX + 40, kY);
+    StandinTriggers triggers_;
+    std::vector<protoPB::OperatePackage> echoes_;
+};
+
+using Heals = std::vector<std::int32_t>;
+using PoolEchoes = std::vector<std::pair<int, int>>;
+
+TEST_F(StandinPoolsTest, ARoleInThePoolIsHealedEachPeriodAfterItStepsInAndThePoolSinksMeanwhile) {
+    EXPECT_EQ(At(0.0, {{1, in_}, {2, out_}}), Heals{});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{1, 1}}));
+    EXPECT_EQ(At(0.9, {{1, in_}, {2, out_}}), Heals{});
+    EXPECT_EQ(At(1.0, {{1, in_}, {2, out_}}), Heals{1});
+    EXPECT_EQ(At(1.5, {{1, in_}, {2, out_}}), Heals{});
+    EXPECT_EQ(At(2.0, {{1, in_}, {2, in_}}), Heals{1});
+    // Two walking through: neither stays a period, and the pool stays down for the first.
+    EXPECT_EQ(At(2.9, {{1, in_}, {2, out_}}), Heals{});
+    EXPECT_EQ(At(3.0, {{1, in_}, {2, out_}}), Heals{1});
+    EXPECT_EQ(Echoes(), PoolEchoes{});
+    EXPECT_EQ(At(3.5, {{1, out_}, {2, out_}}), Heals{});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{1, 0}}));
+    EXPECT_EQ(At(4.0, {{1, out_}, {2, out_}}), Heals{});
+    // Stepping in again starts a fresh period.
+    EXPECT_EQ(At(4.2, {{1, in_}}), Heals{});
+    EXPECT_EQ(At(5.0, {{1, in_}}), Heals{});
+    EXPECT_EQ(At(5.2, {{1, in_}}), Heals{1});
+    // After a stalled tick one heal, not a burst.
+    EXPECT_EQ(At(9.0, {{1, in_}}), Heals{1});
+    EXPECT_EQ(At(9.5, {{1, in_}}), Heals{});
+    EXPECT_EQ(At(10.0, {{1, in_}}), Heals{1});
+}
+
+TEST_F(StandinPoolsTest, ThePoolRisesWhenItsLastRoleLeavesAndOnlyScenesWithAPoolHeal) {
+    At(0.0, {{1, in_}, {2, in_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{1, 1}}));
+    At(0.5, {{1, in_}, {2, out_}});
+    EXPECT_EQ(Echoes(), PoolEchoes{});
+    // The last one leaves the match: the rise is told by whoever is still there.
+    At(0.6, {{2, out_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{2, 0}}));
+    // Nobody left at all: nothing to tell, and the next one in sinks it again.
+    At(1.0, {{3, in_}});
+    At(1.1, {});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{3, 1}}));
+    At(1.2, {{4, in_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{4, 1}}));
+    // The echo names who stepped in or out, not whoever else is in the match.
+    At(1.3, {{1, out_}, {4, in_}});
+    At(1.4, {{1, out_}, {4, out_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{4, 0}}));
+    At(1.5, {{1, out_}, {4, in_}});
+    EXPECT_EQ(Echoes(), (PoolEchoes{{4, 1}}));
+
+    StandinTriggers other;
+    for (double t = 0.0; t < 3.0; t += 0.5) {
+        EXPECT_TRUE(other.Pools(1, "GameScene", {{1, Ground(0, 0)}}, t).healed.empty());
+        EXPECT_TRUE(other.Pools(1, "NoScene", {{1, in_}}, t).healed.empty());
+    }
+    // Another room of the same scene keeps its own pool.
+    EXPECT_TRUE(other.Pools(2, "CaveScene", {{1, in_}}, 0.0).healed.empty());
+    EXPECT_EQ(other.Pools(2, "CaveScene", {{1, in_}}, 1.0).healed, Heals{1});
+    EXPECT_TRUE(other.Pools(3, "CaveScene", {{1, in_}}, 1.0).healed.empty());
 }

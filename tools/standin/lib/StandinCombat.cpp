@@ -23,11 +23,12 @@ constexpr std::size_t kEventSlack = 48;
 
 }  // namespace
 
-void StandinCombat::Join(std::int32_t role, std::int32_t blood) {
+void StandinCombat::Join(std::int32_t role, std::int32_t blood, std::int32_t most) {
     if (fighters_.contains(role)) return;
     Fighter& f = fighters_[role];
-    f.blood = blood > 0 ? blood : kFullBlood;
-    f.most = std::max(kFullBlood, f.blood);
+    f.most = most > 0 ? most : kFullBlood;
+    f.blood = blood > 0 ? blood : f.most;
+    f.most = std::max(f.most, f.blood);
 }
 
 void StandinCombat::Leave(std::int32_t role) {
@@ -58,6 +59,16 @@ void StandinCombat::Revive(std::int32_t role) {
         it->second.dead = false;
         it->second.blood = it->second.most;
     }
+}
+
+std::int32_t StandinCombat::Heal(std::int32_t role, std::int32_t value) {
+    const auto it = fighters_.find(role);
+    if (it == fighters_.end() || it->second.dead || value < 1) return 0;
+    Fighter& f = it->second;
+    const std::int32_t before = f.blood;
+    f.blood =
+        static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(f.blood) + value, f.most));
+    return f.blood - before;
 }
 
 void StandinCombat::Use(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t targetRole,
@@ -96,6 +107,12 @@ void StandinCombat::Attack(const protoPB::SkillJsonStruct& record, std::int32_t 
         return;
     }
     Change(targetRole, value, now, hooks);
+}
+
+void StandinCombat::Struck(std::int32_t role, const protoPB::SkillJsonStruct& record, double now,
+                           const Hooks& hooks) {
+    if (record.delaychecktargettime() > 0 || record.effectparamvalue() >= 0) return;
+    Change(role, record.effectparamvalue(), now, hooks);
 }
 
 void StandinCombat::StartBuffer(const protoPB::SkillJsonStruct& record, std::int32_t user, double now) {

@@ -40,8 +40,9 @@ class StandinCombat {
     // How far from a fallen role its bag lies.
     static constexpr float kDropRing = 10.0f;
 
-    // A role enters with its blood (0 or below: full); again: nothing changes.
-    void Join(std::int32_t role, std::int32_t blood);
+    // A role enters with its blood (0 or below: full) and its full blood (0 or
+    // below: kFullBlood; never below what it has); again: nothing changes.
+    void Join(std::int32_t role, std::int32_t blood, std::int32_t most = kFullBlood);
     void Leave(std::int32_t role);
     // Blood of a role in the match; none when it is not.
     std::optional<std::int32_t> Blood(std::int32_t role) const;
@@ -49,11 +50,18 @@ class StandinCombat {
     // A fall the caller scripts itself, and the return it reports itself.
     void MarkDead(std::int32_t role);
     void Revive(std::int32_t role);
+    // A heal from outside any prop use: the blood gained, up to full; 0 for a
+    // fallen or unknown role, a full one, or a value below 1.
+    std::int32_t Heal(std::int32_t role, std::int32_t value);
 
     // A confirmed use by `user` of a prop whose record is `record`: its
     // targets into `effect`, blood changed and the events that follow planned.
     void Use(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t targetRole,
              protoPB::SkillEffect& effect, double now, const Hooks& hooks);
+    // A computer-driven pawn's blow on a role with the prop of `record`: its
+    // value at once, as the client takes it; a prop that waits for a delayed
+    // check changes nothing, since pawns send none.
+    void Struck(std::int32_t role, const protoPB::SkillJsonStruct& record, double now, const Hooks& hooks);
     // Sends what is due by `now`.
     void Tick(double now, const Hooks& hooks);
 

@@ -56,7 +56,10 @@ bool IsFinite(float x, float y) {
 
 StandinMatch::StandinMatch() : StandinMatch(Options{}) {}
 StandinMatch::StandinMatch(Options options)
-    : options_(std::move(options)), tables_(options_.tables), pawns_(options_.tables) {}
+    : options_(std::move(options)),
+      tables_(options_.tables),
+      triggers_(options_.tables),
+      pawns_(options_.tables) {}
 StandinMatch::~StandinMatch() = default;
 
 protoPB::Vector StandinMatch::SpawnPoint(std::int32_t idInRoom) {
@@ -186,7 +189,8 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
                 me.inMatch = true;
                 ToRoom(*room, &peer, protoPB::NewRoleIn, Bytes(RecordOf(world, peer)));
             }
-            room->match.combat.Join(peer.idInRoom, RecordOf(world, peer).curblood());
+            const protoPB::RoleInfoInRoom record = RecordOf(world, peer);
+            room->match.combat.Join(peer.idInRoom, record.curblood(), tables_.MaxBlood(record.level()));
             SendMap(world, *room, peer);
             if (room->match.started) {
                 // A late joiner plays the seconds that are left.
@@ -524,11 +528,17 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
         EventToRoom(room, protoPB::Evt_StartMission, mission);
     }
     RunDues(room);
-    match.combat.Tick(now_, CombatHooks(world, room));
-    pawns_.Run(room, now_, Players(room), tables_.Arena(room.type),
-               [&](protoPB::EClientMsg cmd, const std::vector<std::uint8_t>& body) {
-                   ToRoom(room, nullptr, cmd, body);
-               });
+    const StandinCombat::Hooks hooks = CombatHooks(world, room);
+    match.combat.Tick(now_, hooks);
+    SoakPools(room);
+    pawns_.Run(
+        room, now_, Players(room), tables_.Arena(room.type),
+        [&](protoPB::EClientMsg cmd, const std::vector<std::uint8_t>& body) {
+            ToRoom(room, nullptr, cmd, body);
+        },
+        [&](std::int32_t player, protoPB::EPropType prop) {
+            if (const auto record = tables_.Prop(prop)) match.combat.Struck(player, *record, now_, hooks);
+        });
     if (const auto* item = match.NowAndThen(now_))
         ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
     if (match.started && now_ >= match.endAt) GameOver(world, room);

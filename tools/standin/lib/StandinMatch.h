@@ -8,8 +8,8 @@
 #include "data/ConfigStore.h"
 #include "tools/standin/lib/StandinFeature.h"
 #include "tools/standin/lib/StandinMatchTables.h"
-#include "tools/standin/lib/StandinTriggers.h"
 #include "tools/standin/lib/StandinPawnsRooms.h"
+#include "tools/standin/lib/StandinTriggers.h"
 #include "tools/standin/lib/StandinWalker.h"
 
 // The match of a room on scripted rules: the map reply with the room's players
@@ -94,6 +94,9 @@ class StandinMatch : public StandinFeature {
     void WalkerDuels(StandinWorld& world, StandinRoom& room, StandinWalker& walker);
     StandinCombat::Hooks CombatHooks(StandinWorld& world, StandinRoom& room);
     bool Fell(StandinWorld& world, StandinRoom& room, std::int32_t role, protoPB::GERoleDead& dead);
+    // Where the roles of the room's match stand, by id in the room.
+    std::map<std::int32_t, protoPB::Vector> Positions(const StandinRoom& room) const;
+    void SoakPools(StandinRoom& room);
     // The players in the match, for the pawns and spells.
     std::vector<StandinSpells::Role> Players(StandinRoom& room);
 

@@ -8,12 +8,9 @@
 StandinCombat::Hooks StandinMatch::CombatHooks(StandinWorld& world, StandinRoom& room) {
     StandinCombat::Hooks hooks;
     hooks.where = [this, &room](std::int32_t role) -> std::optional<protoPB::Vector> {
-        for (StandinPeer* member : room.members) {
-            const auto it = players_.find(member);
-            if (member->idInRoom == role && it != players_.end() && it->second.inMatch)
-                return it->second.position;
-        }
-        return std::nullopt;
+        const auto all = Positions(room);
+        const auto it = all.find(role);
+        return it == all.end() ? std::nullopt : std::optional(it->second);
     };
     hooks.send = [this, &room](protoPB::EGameEvent type, const google::protobuf::MessageLite& data) {
         EventToRoom(room, type, data);
@@ -79,4 +76,38 @@ void StandinMatch::WalkerDuels(StandinWorld& world, StandinRoom& room, StandinWa
     effect.set_y(at.y());
     FillEffect(world, room, walker, use, effect);
     ToRoom(room, nullptr, protoPB::ReqOperate, standin::Operation(protoPB::UseProp, walker.idInRoom, effect));
+}
+
+std::map<std::int32_t, protoPB::Vector> StandinMatch::Positions(const StandinRoom& room) const {
+    std::map<std::int32_t, protoPB::Vector> out;
+    for (StandinPeer* member : room.members) {
+        const auto it = players_.find(member);
+        if (it != players_.end() && it->second.inMatch) out.emplace(member->idInRoom, it->second.position);
+    }
+    return out;
+}
+
+// A role in a blood pool heals by the pool's remedy, sent as that remedy's
+// delayed check on its own user: the client heals by the record's value and
+// takes nothing from the bag. Heals stop at full blood, as the client's do.
+void StandinMatch::SoakPools(StandinRoom& room) {
+    const auto cfg = tables_.Room(room.type);
+    if (!cfg) return;
+    const auto where = Positions(room);
+    const StandinTriggers::Soak soak = triggers_.Pools(room.id, cfg->scenename(), where, now_);
+    for (const auto& echo : soak.echoes) ToRoom(room, nullptr, protoPB::ReqOperate, echo);
+    const auto remedy = tables_.Prop(StandinTriggers::kPoolRemedy);
+    if (!remedy) return;
+    for (const std::int32_t role : soak.healed) {
+        if (room.match.combat.Heal(role, remedy->effectparamvalue()) <= 0) continue;
+        protoPB::GEDelayCheckTargetDone check;
+        check.set_roleid(role);
+        protoPB::SkillEffect& effect = *check.mutable_skeffect();
+        effect.set_error(protoPB::SE_NoneErr);
+        effect.set_proptype(StandinTriggers::kPoolRemedy);
+        effect.set_x(where.at(role).x());
+        effect.set_y(where.at(role).y());
+        effect.add_targetid(role);
+        EventToRoom(room, protoPB::Evt_DelayCheckTarget, check);
+    }
 }

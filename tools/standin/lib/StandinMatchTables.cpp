@@ -36,6 +36,11 @@ const StandinArena& StandinMatchTables::Arena(protoPB::EGameType type) {
     return arenas_.emplace(scene, std::move(arena)).first->second;
 }
 
+std::int32_t StandinMatchTables::MaxBlood(std::int32_t level) {
+    Load();
+    return levels_.GetMaxBlood(level);
+}
+
 std::int32_t StandinMatchTables::LevelFor(std::int32_t level, std::int64_t exp) {
     Load();
     std::int32_t reached = std::max(1, level);

@@ -22,6 +22,8 @@ class StandinMatchTables {
     std::shared_ptr<const protoPB::RoomConfig> Room(protoPB::EGameType type);
     std::shared_ptr<const protoPB::SkillJsonStruct> Prop(protoPB::EPropType type);
     const StandinArena& Arena(protoPB::EGameType type);
+    // The full blood of a player of `level`, as the client shows it; 0 without a record.
+    std::int32_t MaxBlood(std::int32_t level);
     // The level reached with `exp` in all, from `level` on (never lower, at least
     // 1): each level's Exp is the total that reaches the next one.
     std::int32_t LevelFor(std::int32_t level, std::int64_t exp);

@@ -101,7 +101,8 @@ std::vector<std::vector<std::uint8_t>> StandinPawns::AllAI() const {
     return out;
 }
 
-void StandinPawns::Tick(double now, const std::vector<Target>& players, const Send& send) {
+void StandinPawns::Tick(double now, const std::vector<Target>& players, const Send& send,
+                        const Struck& struck) {
     const float dt = last_ < 0.0 ? 0.0f : static_cast<float>(std::clamp(now - last_, 0.0, 1.0));
     last_ = now;
     for (const auto& death : deaths_) send(protoPB::GameEvent, death);
@@ -109,7 +110,7 @@ void StandinPawns::Tick(double now, const std::vector<Target>& players, const Se
     for (Area& area : areas_) Refill(area, now, send);
     for (auto& [id, pawn] : pawns_) {
         Walk(pawn, dt);
-        if (now >= pawn.nextCheckAt) Think(pawn, now, players, send);
+        if (now >= pawn.nextCheckAt) Think(pawn, now, players, send, struck);
     }
 }
 
@@ -179,7 +180,8 @@ void StandinPawns::Idle(Pawn& pawn, const Send& send) {
     send(protoPB::AIActionMsg, Action(protoPB::AIIdel, idle));
 }
 
-void StandinPawns::Think(Pawn& pawn, double now, const std::vector<Target>& players, const Send& send) {
+void StandinPawns::Think(Pawn& pawn, double now, const std::vector<Target>& players, const Send& send,
+                         const Struck& struck) {
     const auto area =
         std::find_if(areas_.begin(), areas_.end(), [&](const Area& a) { return a.id == pawn.area; });
     pawn.nextCheckAt = now + (area != areas_.end() ? area->checkRate : 1.0f);
@@ -211,6 +213,7 @@ void StandinPawns::Think(Pawn& pawn, double now, const std::vector<Target>& play
         hit.set_y(pawn.y);
         hit.add_targetid(nearest->id);
         send(protoPB::ReqOperate, Operation(protoPB::UseProp, pawn.id, hit));
+        if (struck) struck(nearest->id, prop);
         return;
     }
     if (nearest != nullptr) {

@@ -29,6 +29,8 @@ class StandinPawns {
     static constexpr std::size_t kReplyPawns = 60;
 
     using Send = std::function<void(protoPB::EClientMsg, const std::vector<std::uint8_t>&)>;
+    // A pawn's attack echoed on a player, for the blood the match keeps.
+    using Struck = std::function<void(std::int32_t player, protoPB::EPropType prop)>;
     struct Area {
         std::int32_t id = 0;
         std::int32_t aiType = 0;
@@ -61,7 +63,7 @@ class StandinPawns {
 
     StandinPawns(const PawnCfg& table, std::vector<Area> areas, std::uint32_t seed = 7);
 
-    void Tick(double now, const std::vector<Target>& players, const Send& send);
+    void Tick(double now, const std::vector<Target>& players, const Send& send, const Struck& struck = {});
     // The reply to ReqAllAIData, then as many single spawn actions as did not fit.
     std::vector<std::vector<std::uint8_t>> AllAI() const;
     // A hit of `value` (negative hurts). True when the pawn is known; a death
@@ -73,7 +75,8 @@ class StandinPawns {
   private:
     void Refill(Area& area, double now, const Send& send);
     void Spawn(Area& area, double now, const Send& send);
-    void Think(Pawn& pawn, double now, const std::vector<Target>& players, const Send& send);
+    void Think(Pawn& pawn, double now, const std::vector<Target>& players, const Send& send,
+               const Struck& struck);
     void Walk(Pawn& pawn, float dt);
     void MoveTo(Pawn& pawn, float x, float y, const Send& send);
     void Idle(Pawn& pawn, const Send& send);

@@ -46,11 +46,11 @@ std::vector<StandinSpells::Role> StandinPawnsRooms::Roles(
 }
 
 void StandinPawnsRooms::Run(StandinRoom& room, double now, const std::vector<StandinSpells::Role>& players,
-                            const StandinArena& arena, const Send& send) {
+                            const StandinArena& arena, const Send& send, const StandinPawns::Struck& struck) {
     Room& r = Of(room);
     std::vector<StandinPawns::Target> targets;
     for (const auto& p : players) targets.push_back({p.id, p.x, p.y});
-    r.pawns->Tick(now, targets, send);
+    r.pawns->Tick(now, targets, send, struck);
     StandinPawns& pawns = *r.pawns;
     r.spells.Tick(now, arena, Roles(r, players), send,
                   [&](std::int32_t id, std::int32_t value) { pawns.Hit(id, value, room.match); });

@@ -1,34 +1,11 @@
 #include "tools/standin/lib/StandinTriggers.h"
 
 #include <algorithm>
-#include <charconv>
-
-#include <nlohmann/json.hpp>
+#include <iostream>
 
 #include "tools/standin/lib/StandinMessages.h"
 
-namespace {
-
-using Json = nlohmann::json;
-
-void CollectIds(const Json& obj, std::set<std::int32_t>& out) {
-    if (!obj.is_object()) return;
-    if (const auto name = obj.find("name"); name != obj.end() && name->is_string()) {
-        const std::string text = name->get<std::string>();
-        const auto dash = text.find('-');
-        if (dash != std::string::npos) {
-            const std::string part = text.substr(dash + 1, text.find('-', dash + 1) - dash - 1);
-            std::int32_t id = 0;
-            const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
-            if (ec == std::errc{} && end == part.data() + part.size() && !part.empty()) out.insert(id);
-        }
-    }
-    if (const auto children = obj.find("children"); children != obj.end() && children->is_array()) {
-        for (const Json& c : *children) CollectIds(c, out);
-    }
-}
-
-}  // namespace
+StandinTriggers::StandinTriggers(ConfigReader read) : read_(read ? std::move(read) : ConfigStore::Reader()) {}
 
 const std::map<std::string, StandinTriggers::SceneRules>& StandinTriggers::Table() {
     static const std::map<std::string, SceneRules> table{
@@ -49,16 +26,6 @@ const std::map<std::string, StandinTriggers::SceneRules>& StandinTriggers::Table
           {{401, false, {protoPB::FuYellowFire}}}}},
     };
     return table;
-}
-
-std::set<std::int32_t> StandinTriggers::LayoutIds(std::string_view json) {
-    std::set<std::int32_t> out;
-    const Json layout = Json::parse(json, nullptr, false);
-    if (!layout.is_object()) return out;
-    if (const auto objs = layout.find("objects"); objs != layout.end() && objs->is_array()) {
-        for (const Json& o : *objs) CollectIds(o, out);
-    }
-    return out;
 }
 
 const StandinTriggers::PlateRule* StandinTriggers::Plate(const std::string& scene, std::int32_t id) {
@@ -162,4 +129,68 @@ std::optional<StandinTriggers::Body> StandinTriggers::StepOnTrap(std::int32_t ro
     res.set_result(true);
     res.set_triggerid(step.proptriggerid());
     return standin::Operation(protoPB::OnPropTrigger, idInRoom, res);
+}
+
+const std::optional<StandinTriggerLayout::Area>& StandinTriggers::PoolArea(const std::string& scene,
+                                                                           std::int32_t id) {
+    const auto key = std::make_pair(scene, id);
+    if (const auto it = poolAreas_.find(key); it != poolAreas_.end()) return it->second;
+    const auto layout = read_("Scenes/" + scene);
+    auto area = layout ? StandinTriggerLayout::AreaOf(*layout, id, read_) : std::nullopt;
+    if (!area)
+        std::cerr << "korvane-standin: blood pool " << id << " of " << scene
+                  << " has no ground: it heals nobody\n";
+    return poolAreas_.emplace(key, area).first->second;
+}
+
+StandinTriggers::Soak StandinTriggers::Pools(std::int32_t roomId, const std::string& scene,
+                                             const std::map<std::int32_t, protoPB::Vector>& where,
+                                             double now) {
+    Soak out;
+    const auto rules = Table().find(scene);
+    if (rules == Table().end()) return out;
+    RoomState& room = rooms_[roomId];
+    for (const PlateRule& plate : rules->second.plates) {
+        if (plate.kind != Kind::Pool) continue;
+        if (const auto& area = PoolArea(scene, plate.id)) SoakIn(room, plate.id, *area, where, now, out);
+    }
+    return out;
+}
+
+void StandinTriggers::SoakIn(RoomState& room, std::int32_t pool, const StandinTriggerLayout::Area& area,
+                             const std::map<std::int32_t, protoPB::Vector>& where, double now, Soak& out) {
+    auto& inside = room.soaking[pool];
+    std::optional<std::int32_t> moved;  // a role that stepped in or out: the echo's cause
+    std::erase_if(inside, [&](const auto& entry) {
+        const auto at = where.find(entry.first);
+        const bool left = at == where.end() || !area.Holds(at->second);
+        if (left && at != where.end() && !moved) moved = entry.first;
+        return left;
+    });
+    for (const auto& [role, at] : where) {
+        if (!area.Holds(at)) continue;
+        const auto [due, entered] = inside.try_emplace(role, now + kPoolPeriod);
+        if (entered) {
+            if (!moved) moved = role;
+            continue;
+        }
+        if (due->second > now) continue;
+        out.healed.push_back(role);
+        // Steady by the period; after a stalled tick no burst of heals.
+        due->second += kPoolPeriod;
+        if (due->second <= now) due->second = now + kPoolPeriod;
+    }
+    std::int32_t& state = room.plates[pool];
+    const std::int32_t next = inside.empty() ? 0 : 1;
+    if (where.empty()) state = 0;  // nobody left to tell; the next players find it up
+    if (next == state) return;
+    state = next;
+    protoPB::OnTriggerRes res;
+    res.set_triggerid(pool);
+    res.set_state(next);
+    res.set_x((area.minX + area.maxX) * 0.5f);
+    res.set_y((area.minY + area.maxY) * 0.5f);
+    // An echo must name a role the clients know, or they drop it.
+    const std::int32_t cause = moved.value_or(where.begin()->first);
+    out.echoes.push_back(standin::Operation(protoPB::OnTrigger, cause, res));
 }
