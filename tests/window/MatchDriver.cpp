@@ -1,0 +1,347 @@
+#include "tests/window/MatchDriver.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/SessionFrontend.h"
+#include "data/Global.h"
+#include "engine/backends/sdl/SdlRuntime.h"
+#include "engine/backends/sdl/WindowRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/boxes/MsgBoxManager.h"
+#include "lobby/Lobby.h"
+#include "net/Client.h"
+#include "protocol/MessageCodes.h"
+#include "protocol/OrderedMaps.h"
+#include "world/actors/Role.h"
+#include "world/hud/DirectionButton.h"
+#include "world/hud/GameMainUI.h"
+#include "world/hud/Prop2dItem.h"
+#include "world/hud/PropScrollView.h"
+#include "world/hud/UIUsePropView.h"
+#include "world/hud/UsePropBtnItem.h"
+#include "world/scene/GameScene.h"
+
+namespace {
+
+using windowtest::PushMouse;
+
+constexpr int kSkip = 77;
+// How far from the pad's centre a held finger rests.
+constexpr float kPadReach = 80.0f;
+
+// Boxes, toasts and the result box live here across scenes.
+constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
+  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10}},
+    {"type": "MsgBoxManager", "fields": {"msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox",
+      "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
+  "children": [
+    {"name": "Mask", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+      {"type": "Image", "fields": {"color": [0, 0, 0, 0.55]}}]}]})";
+
+engine::Vector2 CentreOf(const engine::GameObject& widget) {
+    const auto* rect = widget.GetComponent<engine::RectTransform>();
+    return rect != nullptr ? rect->worldRect().center() : engine::Vector2(0, 0);
+}
+
+engine::Vector2 PadOffset(EDirection d) {
+    switch (d) {
+        case EDirection::Up:
+            return {0, kPadReach};
+        case EDirection::Down:
+            return {0, -kPadReach};
+        case EDirection::Left:
+            return {-kPadReach, 0};
+        case EDirection::Right:
+            return {kPadReach, 0};
+        case EDirection::Stop:
+            break;
+    }
+    return {0, 0};
+}
+
+// The login answered by hand: there is no entry scene here.
+void LogIn(Client& client, std::uint16_t port, const std::string& cookie) {
+    client.cmdNotify->UnRegisterCallBack(protoPB::CheckVersion);
+    client.cmdNotify->RegisterCallBack(protoPB::ReqLogin, [](const Package& pkg) {
+        protoPB::LoginResponse res;
+        res.ParseFromArray(pkg.GetData().data(), static_cast<int>(pkg.GetData().size()));
+        if (res.state()) Global::Instance().InitRoleInfos(res.roleinfo());
+    });
+    client.net->Connect("127.0.0.1", port);
+    protoPB::RequestLogin login;
+    login.set_cookie(cookie);
+    const std::string bytes = login.SerializeAsString();
+    client.Send(Package(protoPB::ReqLogin, std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+}
+
+}  // namespace
+
+protoPB::RoleData MatchDriver::DefaultProfile() {
+    protoPB::RoleData role;
+    role.set_level(1);
+    role.set_blood(100);
+    role.set_coin(100);
+    return role;
+}
+
+void MatchDriver::Start() {
+    Wait("log in", [] { return Global::Instance().RoleInfo != nullptr; });
+    Do("open the lobby", [] { engine::SceneManager::LoadScene("Lobby"); });
+    // Its handlers are registered in its first frame; the room list follows.
+    Wait("the lobby shows", [this] { return Find<Lobby>() != nullptr && FramesInStep() > 10; });
+    Do("open a room", [this] { EnterRoom(); });
+    Wait("the local role in the match", [] { return LocalRole() != nullptr && Hud() != nullptr; });
+    Script();
+}
+
+void MatchDriver::EnterRoom() {
+    // What the lobby's create-room panel sends; its reply takes the lobby into the scene.
+    protoPB::CreateRoomRequest request;
+    request.set_roomtype(room);
+    if (Client* client = Client::GetInstance())
+        client->Send(Package(static_cast<std::int16_t>(protoPB::CreateRoom),
+                             EncodeRequest<protoPB::CreateRoom>(request)));
+}
+
+void MatchDriver::Update() {
+    if (step_ == 99) return;
+    ++framesInStep_;
+    if (steps_.empty()) {
+        Finish();
+        return;
+    }
+    Step& step = steps_.front();
+    if (step.until()) {
+        steps_.pop_front();
+        framesInStep_ = 0;
+        stepStart_ = engine::Time::realtimeSinceStartup();
+        return;
+    }
+    if (StepSeconds() > step.timeout) {
+        Fail(step.what + ": not done within " + std::to_string(static_cast<int>(step.timeout)) + " s");
+        ReleasePad();
+        Finish();
+    }
+}
+
+float MatchDriver::StepSeconds() const {
+    return engine::Time::realtimeSinceStartup() - stepStart_;
+}
+
+void MatchDriver::Wait(std::string what, std::function<bool()> until, float timeout) {
+    Queue({std::move(what), std::move(until), timeout});
+}
+
+void MatchDriver::Do(std::string what, std::function<void()> act) {
+    Queue({std::move(what),
+           [act = std::move(act)] {
+               act();
+               return true;
+           },
+           kStepSeconds});
+}
+
+void MatchDriver::Pause(float seconds) {
+    Wait(
+        "pause", [this, seconds] { return StepSeconds() >= seconds; }, seconds + 1.0f);
+}
+
+void MatchDriver::WalkTo(engine::Vector3 point, float within, float timeout) {
+    auto axis = std::make_shared<EDirection>(EDirection::Stop);
+    Wait(
+        "walk to " + std::to_string(static_cast<int>(point.x)) + "," +
+            std::to_string(static_cast<int>(point.z)),
+        [this, point, within, axis] {
+            if (LocalRole() == nullptr) return false;
+            if (GroundDistance(LocalPosition(), point) <= within) {
+                ReleasePad();
+                return true;
+            }
+            Steer(point, within, *axis);
+            return false;
+        },
+        timeout);
+}
+
+// One axis at a time, kept until it is nearly done, so the pad does not flip
+// between two directions on a diagonal.
+void MatchDriver::Steer(engine::Vector3 point, float within, EDirection& axis) {
+    const engine::Vector3 at = LocalPosition();
+    const float dx = point.x - at.x;
+    const float dz = point.z - at.z;
+    const float keep = within * 0.5f;
+    const bool onX = axis == EDirection::Left || axis == EDirection::Right;
+    const bool onZ = axis == EDirection::Up || axis == EDirection::Down;
+    bool useX = std::abs(dx) > std::abs(dz);
+    if (onX && std::abs(dx) > keep) useX = true;
+    if (onZ && std::abs(dz) > keep) useX = false;
+    axis =
+        useX ? (dx > 0 ? EDirection::Right : EDirection::Left) : (dz > 0 ? EDirection::Up : EDirection::Down);
+    HoldPad(axis);
+}
+
+void MatchDriver::UseProp(protoPB::EPropType type) {
+    const std::string name = protoPB::EPropType_Name(type);
+    Wait("tap the prop bar's " + name, [this, type] { return TapPropCell(type); });
+    Wait("the use column selects " + name, [type] {
+        auto* hud = Hud();
+        auto* column = hud != nullptr ? hud->usePropView.Get() : nullptr;
+        auto* selected = column != nullptr ? column->SelectedItem() : nullptr;
+        return selected != nullptr && selected->PropType() == type;
+    });
+    Do("tap use " + name, [this] { TapUse(); });
+}
+
+GameScene* MatchDriver::Scene() {
+    return Find<GameScene>();
+}
+
+GameMainUI* MatchDriver::Hud() {
+    GameScene* scene = Scene();
+    return scene != nullptr ? scene->MainSceneUI() : nullptr;
+}
+
+Role* MatchDriver::LocalRole() {
+    GameScene* scene = Scene();
+    return scene != nullptr ? scene->LocalRole() : nullptr;
+}
+
+Role* MatchDriver::OtherRole() {
+    GameScene* scene = Scene();
+    if (scene == nullptr) return nullptr;
+    for (const auto& [id, obj] : scene->RoleDict()) {
+        Role* role = obj ? obj->GetComponent<Role>() : nullptr;
+        if (role != nullptr && !role->IsLocalRole()) return role;
+    }
+    return nullptr;
+}
+
+engine::Vector3 MatchDriver::LocalPosition() {
+    Role* role = LocalRole();
+    return role != nullptr ? role->transform().position() : engine::Vector3(0.0f);
+}
+
+float MatchDriver::GroundDistance(engine::Vector3 a, engine::Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+std::vector<engine::GameObject*> MatchDriver::Named(std::string_view prefix) {
+    std::vector<engine::GameObject*> out;
+    for (engine::Transform* t : engine::GameObject::FindObjectsOfType<engine::Transform>()) {
+        if (t->gameObject().name().starts_with(prefix)) out.push_back(&t->gameObject());
+    }
+    return out;
+}
+
+void MatchDriver::Tap(const engine::Component& widget) {
+    ReleasePad();
+    Click(CentreOf(widget.gameObject()));
+}
+
+void MatchDriver::TapOperate() {
+    GameMainUI* hud = Hud();
+    if (hud != nullptr && hud->opBtn) Tap(hud->opBtn->transform());
+}
+
+void MatchDriver::TapUse() {
+    GameMainUI* hud = Hud();
+    UIUsePropView* column = hud != nullptr ? hud->usePropView.Get() : nullptr;
+    UsePropBtnItem* selected = column != nullptr ? column->SelectedItem() : nullptr;
+    if (selected != nullptr) Tap(*selected);
+}
+
+bool MatchDriver::TapPropCell(protoPB::EPropType type) {
+    GameMainUI* hud = Hud();
+    PropScrollView* bar = hud != nullptr ? hud->propView.Get() : nullptr;
+    Prop2dItem* cell = bar != nullptr ? bar->Cell(type) : nullptr;
+    if (cell == nullptr || !cell->childBtnObj) return false;
+    Tap(cell->childBtnObj->transform());
+    return true;
+}
+
+void MatchDriver::HoldPad(EDirection d) {
+    GameMainUI* hud = Hud();
+    if (hud == nullptr || !hud->drtButton) return;
+    const engine::Vector2 at = CentreOf(hud->drtButton->gameObject()) + PadOffset(d);
+    if (!padHeld_) {
+        PushMouse(SDL_MOUSEBUTTONDOWN, at);
+    } else if (d != padDirection_) {
+        PushMouse(SDL_MOUSEMOTION, at);
+    }
+    padHeld_ = true;
+    padDirection_ = d;
+}
+
+void MatchDriver::ReleasePad() {
+    if (!padHeld_) return;
+    GameMainUI* hud = Hud();
+    const engine::Vector2 centre =
+        hud != nullptr && hud->drtButton ? CentreOf(hud->drtButton->gameObject()) : engine::Vector2(0, 0);
+    PushMouse(SDL_MOUSEBUTTONUP, centre + PadOffset(padDirection_));
+    padHeld_ = false;
+    padDirection_ = EDirection::Stop;
+}
+
+void MatchDriver::Picture(const std::string& name) {
+    Shot(name);
+    pictures_.push_back(name);
+}
+
+int MatchDriver::Main(int argc, char** argv, const char* program, Setup setup,
+                      const std::function<MatchDriver&(engine::GameObject&)>& attach) {
+    std::filesystem::path out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--probe") return engine::sdl::SdlRuntime::Start() != nullptr ? 0 : kSkip;
+        if (arg == "--out" && i + 1 < argc) out = argv[++i];
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: %s --out DIR | --probe\n", program);
+        return 2;
+    }
+    std::filesystem::create_directories(out);
+    StandinServer server(setup.server);
+    const std::string cookie = server.AddPlayer(setup.name, setup.profile);
+
+    engine::Engine engine;
+    SessionFrontend::InstallWithModules(engine);
+    Global::Instance().InitGlobalData();
+    const auto root = engine::Template::Parse(kBoxRoot, "MsgBoxManager");
+    engine::Object::Instantiate(*root);
+    engine::GameObject& hub = engine::GameObject::Create("Client");
+    Client& client = hub.AddComponent<Client>();
+    client.discoverOnStart = false;
+    engine::GameObject& script = engine::GameObject::Create("MatchDriver");
+    engine::Object::DontDestroyOnLoad(script);
+    MatchDriver& driver = attach(script);
+    driver.server = &server;
+    driver.cookie = cookie;
+    driver.room = setup.room;
+    driver.out = out;
+    engine.Step(0.0f);
+    LogIn(client, server.Port(), cookie);
+
+    engine::sdl::WindowOptions o;
+    o.software = true;
+    o.audio = false;
+    o.quitAfterSeconds = setup.seconds;
+    const auto rc = engine::sdl::RunWindowed(engine, o);
+    if (!rc) return kSkip;
+    if (*rc != 0) driver.failures.push_back("a screenshot could not be written");
+    if (driver.step_ != 99) driver.failures.push_back("the window closed before the script ended");
+    for (const std::string& name : driver.Pictures()) {
+        if (!std::filesystem::exists(out / name)) driver.failures.push_back("no " + name);
+    }
+    std::printf("%s: %d passed, %zu failed\n", program, driver.passed, driver.failures.size());
+    return driver.failures.empty() ? 0 : 1;
+}

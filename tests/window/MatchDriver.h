@@ -1,0 +1,140 @@
+// A match played in the real window against the stand-in in this process, by
+// script, as a player would: taps and the held direction pad go in as SDL
+// events. Usage:
+//
+//   class Duel final : public MatchDriver {
+//       void Script() override {
+//           WalkTo({0, 0, 20}, 8.0f);
+//           UseProp(protoPB::Sword);
+//           Wait("the sword hit", [this] { return OtherRole() != nullptr; });
+//           Do("picture", [this] { Picture("hit.png"); });
+//       }
+//   };
+//   int main(int argc, char** argv) {
+//       MatchDriver::Setup setup;
+//       setup.server.scriptedWalker = true;
+//       setup.room = protoPB::GTSolo;
+//       return RunMatchWindow<Duel>(argc, argv, "duel_window", setup);
+//   }
+//
+// The program takes --out DIR (the pictures) or --probe (77 without a display).
+// Before Script's steps the driver logs in, opens a room of setup.room from the
+// lobby and waits for the local role. Each step waits on its condition for at
+// most its timeout; one that runs out prints "FAIL: <step>: ..." and ends the run.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "protocol/protoPB.pb.h"
+#include "tests/window/WindowDriver.h"
+#include "tools/standin/lib/StandinServer.h"
+#include "world/movement/EDirection.h"
+
+class GameMainUI;
+class GameScene;
+class Role;
+
+class MatchDriver : public windowtest::WindowDriver {
+  public:
+    struct Setup {
+        StandinServer::Options server;
+        // The local player's stored profile (level, blood, coins, bag).
+        protoPB::RoleData profile = DefaultProfile();
+        std::string name = "tester";
+        protoPB::EGameType room = protoPB::GTSolo;
+        // The window closes after this many seconds, whatever the script is at.
+        double seconds = 150.0;
+    };
+    static protoPB::RoleData DefaultProfile();
+
+    // A bounded wait that a loaded machine still passes.
+    static constexpr float kStepSeconds = 25.0f;
+
+    static int Main(int argc, char** argv, const char* program, Setup setup,
+                    const std::function<MatchDriver&(engine::GameObject&)>& attach);
+
+    StandinServer* server = nullptr;
+    std::string cookie;
+    protoPB::EGameType room = protoPB::GTSolo;
+
+    const std::vector<std::string>& Pictures() const { return pictures_; }
+
+    void Start() override;
+    void Update() override;
+
+  protected:
+    // Queues the scenario's steps; called once, after the driver's own.
+    virtual void Script() = 0;
+
+    // Steps, run in order. `until` is asked each frame until it returns true.
+    void Wait(std::string what, std::function<bool()> until, float timeout = kStepSeconds);
+    void Do(std::string what, std::function<void()> act);
+    // Holds the pad until the local role stands within `within` of `point`
+    // (ground plane x, z), steering along one axis at a time.
+    void WalkTo(engine::Vector3 point, float within, float timeout = kStepSeconds);
+    // Taps the prop bar's cell of `type`, waits for the use column to select it, taps use.
+    void UseProp(protoPB::EPropType type);
+    // Waits `seconds` of real time: for something to be seen, never as a condition.
+    void Pause(float seconds);
+
+    // The local role and the others; null until they exist.
+    static GameScene* Scene();
+    static GameMainUI* Hud();
+    static Role* LocalRole();
+    static Role* OtherRole();
+    static engine::Vector3 LocalPosition();
+    static float GroundDistance(engine::Vector3 a, engine::Vector3 b);
+    // Objects active in the scene whose name starts with `prefix`.
+    static std::vector<engine::GameObject*> Named(std::string_view prefix);
+    template <class T>
+    static T* Find() {
+        return engine::GameObject::FindObjectOfType<T>();
+    }
+
+    // Taps (each first lets go of the pad).
+    void TapOperate();
+    void TapUse();
+    bool TapPropCell(protoPB::EPropType type);
+    void Tap(const engine::Component& widget);
+    void HoldPad(EDirection d);
+    void ReleasePad();
+
+    // A screenshot of the next frame, required to exist when the run ends.
+    void Picture(const std::string& name);
+    std::filesystem::path PicturePath(const std::string& name) const { return out / name; }
+
+    // Seconds and frames since the current step began.
+    float StepSeconds() const;
+    int FramesInStep() const { return framesInStep_; }
+
+  private:
+    struct Step {
+        std::string what;
+        std::function<bool()> until;
+        float timeout = kStepSeconds;
+    };
+    void Queue(Step step) { steps_.push_back(std::move(step)); }
+    void EnterRoom();
+    void Steer(engine::Vector3 point, float within, EDirection& axis);
+
+    std::deque<Step> steps_;
+    float stepStart_ = 0.0f;
+    int framesInStep_ = 0;
+    bool padHeld_ = false;
+    EDirection padDirection_ = EDirection::Stop;
+    std::vector<std::string> pictures_;
+};
+
+template <class Script>
+int RunMatchWindow(int argc, char** argv, const char* program, MatchDriver::Setup setup) {
+    return MatchDriver::Main(
+        argc, argv, program, std::move(setup),
+        [](engine::GameObject& go) -> MatchDriver& { return go.AddComponent<Script>(); });
+}
