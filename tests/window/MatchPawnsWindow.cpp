@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <memory>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "protocol/OrderedMaps.h"
 #include "tests/window/MatchDriver.h"
@@ -59,8 +62,15 @@ int AnimState(const AIPawn& pawn) {
     return pawn.AniState() != nullptr ? static_cast<int>(pawn.AniState()->Current()) : -1;
 }
 
+// --fps SECONDS: instead of the checks, the frame rate among the ghosts.
+float fpsSeconds = 0.0f;
+
 class MatchPawns final : public MatchDriver {
     void Script() override {
+        if (fpsSeconds > 0.0f) {
+            Measure();
+            return;
+        }
         Wait("the cave's pawns", [] {
             GameScene* scene = Scene();
             return scene != nullptr && scene->AIMng() != nullptr && scene->AIMng()->Count() >= 2 &&
@@ -114,6 +124,25 @@ class MatchPawns final : public MatchDriver {
             Picture("pawn_dead_bag.png");
         });
         Pause(0.5f);
+    }
+
+    // The whole match with the ghosts chasing and striking on screen.
+    void Measure() {
+        WalkTo({-140, 0, 0}, 6.0f);
+        WalkTo({-140, 0, 110}, 8.0f);
+        Wait("ghosts about the player", [] { return NearestPawn() < 30.0f; });
+        Do("start counting", [this] {
+            countFrom_ = engine::Engine::Current()->frameCount();
+            countStart_ = engine::Time::realtimeSinceStartup();
+        });
+        Pause(fpsSeconds);
+        Do("the frame rate", [this] {
+            const double seconds = engine::Time::realtimeSinceStartup() - countStart_;
+            const auto frames = engine::Engine::Current()->frameCount() - countFrom_;
+            std::printf("fps: %.1f (the cave's match with %zu pawns, %lld frames in %.1f s)\n",
+                        static_cast<double>(frames) / seconds, Pawns().size(), static_cast<long long>(frames),
+                        seconds);
+        });
     }
 
     // Thrown while the ghosts are still some way off, so it is seen flying.
@@ -253,6 +282,8 @@ class MatchPawns final : public MatchDriver {
     std::int32_t fireId_ = 0;
     engine::Vector3 fireFrom_{0.0f};
     std::size_t propsBefore_ = 0;
+    std::int64_t countFrom_ = 0;
+    float countStart_ = 0.0f;
     bool shotFlight_ = false;
 };
 
@@ -286,8 +317,12 @@ int main(int argc, char** argv) {
     setup.profile = Fighter();
     setup.room = protoPB::GTCave;
     setup.seconds = 200.0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--fps") fpsSeconds = static_cast<float>(std::atof(argv[i + 1]));
+    }
+    setup.uncapped = fpsSeconds > 0.0f;
     const int rc = RunMatchWindow<MatchPawns>(argc, argv, "match_pawns_window", setup);
-    if (rc != 0) return rc;
+    if (rc != 0 || fpsSeconds > 0.0f) return rc;
     std::filesystem::path out;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--out") out = argv[i + 1];
