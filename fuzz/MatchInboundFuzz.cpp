@@ -27,6 +27,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 50.0f;
 constexpr int kInputsPerScene = 256;
+// A frame lays out the whole match interface, the dearest thing an input can
+// ask for: grown inputs asked for dozens and ran at a fifth of the speed. The
+// scene outlives the input, so longer timers still run out over many inputs.
+constexpr int kFramesPerInput = 8;
+int framesLeft = 0;
 
 // The bytes of one input, read front to back; reads past the end give zeros.
 class Reader {
@@ -286,7 +291,8 @@ void Feed(GameScene& hub, Reader& in) {
             FeedSpell(hub, in, len);
             break;
         default:
-            for (std::size_t i = 0; i <= len % 2; ++i) Get().harness.Step(kFrame);
+            for (std::size_t i = 0; i <= len % 2 && framesLeft > 0; ++i, --framesLeft)
+                Get().harness.Step(kFrame);
             break;
     }
 }
@@ -325,6 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!hub) return 0;
     Isolated([&] { hub->InitMapData(Pack(protoPB::MapPropInfos, BaseMap())); });
     Reader in(data, size);
+    framesLeft = kFramesPerInput;
     for (int n = 0; !in.done() && n < 32 && hub; ++n) Feed(*hub, in);
     world.harness.Step(kFrame);
     world.client->SendPackageQueue.clear();
