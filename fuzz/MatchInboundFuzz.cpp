@@ -1,7 +1,8 @@
 // Feeds a live match scene what the server may send during a match: the map
 // reply, new players, operation echoes of every kind and game events of every
-// kind, computer-driven pawn actions and their all-AI reply, spells cast and
-// ended, in any order, for ids that exist and ids that do not, with frames
+// kind, computer-driven pawn actions, their all-AI reply and their deaths,
+// spells and attack props used by players and pawns and the ends of spells,
+// in any order, for ids that exist and ids that do not, with frames
 // stepped in between so queued echoes and timed routines run.
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 50.0f;
 constexpr int kInputsPerScene = 256;
+// A frame lays out the whole match interface, the dearest thing an input can
+// ask for: grown inputs asked for dozens and ran at a fifth of the speed. The
+// scene outlives the input, so longer timers still run out over many inputs.
+constexpr int kFramesPerInput = 8;
+int framesLeft = 0;
 
 // The bytes of one input, read front to back; reads past the end give zeros.
 class Reader {
@@ -121,6 +127,29 @@ protoPB::Vector Point(Reader& in) {
     return v;
 }
 
+// The server's word that a pawn (or a player sharing its id) died, with a bag
+// that falls where it stood.
+void FeedPawnDeath(GameScene& hub, std::int32_t id, Reader& in) {
+    protoPB::GERoleDead dead;
+    dead.set_roleid(id);
+    dead.set_x(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    dead.set_y(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    auto* drop = dead.add_props();
+    drop->set_propid(200 + in.Byte() % 4);
+    drop->mutable_prop()->set_proptype(static_cast<protoPB::EPropType>(in.Byte() % 21));
+    drop->mutable_prop()->set_count(1);
+    *drop->mutable_position() = Point(in);
+    auto* bit = dead.add_materials();
+    bit->set_materialid(300 + in.Byte() % 4);
+    bit->mutable_material()->set_type(static_cast<protoPB::EPropMaterial>(in.Byte() % 8));
+    bit->mutable_material()->set_count(1);
+    *bit->mutable_position() = Point(in);
+    protoPB::GameEventPackage ev;
+    ev.set_eventtype(protoPB::Evt_RoleDead);
+    ev.set_data(dead.SerializeAsString());
+    Isolated([&] { hub.GameEvent(Pack(protoPB::GameEvent, ev.SerializeAsString())); });
+}
+
 // A pawn action of a chosen kind for pawn ids around those spawned (and the
 // players'), with a well-formed body or raw bytes; or the all-AI reply.
 void FeedPawn(GameScene& hub, Reader& in, std::size_t len) {
@@ -167,34 +196,34 @@ void FeedPawn(GameScene& hub, Reader& in, std::size_t len) {
         return;
     }
     Isolated([&] { hub.DoAIAction(Pack(protoPB::AIActionMsg, action.SerializeAsString())); });
+    if (how & 0x20) FeedPawnDeath(hub, id, in);
 }
 
-// A flying or ground spell cast by a player, then maybe its end, with ids
-// that collide now and then.
-void FeedSpell(GameScene& hub, Reader& in, std::size_t len) {
-    const std::uint8_t how = in.Byte();
-    const std::int32_t id = in.Byte() % 4;
-    protoPB::SkillEffect se;
-    se.set_proptype(how & 1 ? protoPB::FlyFireBall
-                            : (how & 2 ? protoPB::SwordTactics : protoPB::GuardianGhost));
-    se.set_error(protoPB::SE_NoneErr);
-    for (std::size_t i = 0; i <= len % 3; ++i) se.add_targetid(id + static_cast<std::int32_t>(i));
-    se.set_skillid(id);
-    *se.mutable_direction() = Point(in);
-    se.set_x(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
-    protoPB::OperatePackage op;
-    op.set_optype(protoPB::UseProp);
-    op.set_oprole(1 + in.Byte() % 3);
-    op.set_data(se.SerializeAsString());
-    Isolated([&] { hub.OperateRes(Pack(protoPB::ReqOperate, op.SerializeAsString())); });
+constexpr protoPB::EPropType kCast[] = {protoPB::FlyFireBall, protoPB::SwordTactics, protoPB::GuardianGhost,
+                                        protoPB::TaurenAttack, protoPB::Sword};
+
+// The end of a spell: a flying spell's explosion (which may take ground spells
+// with it), a ground spell's end, or the end of a delayed check that clears one.
+void FeedSpellEnd(GameScene& hub, Reader& in, const protoPB::SkillEffect& se, std::uint8_t how) {
+    const std::int32_t id = se.skillid();
     protoPB::GameEventPackage ev;
     if (how & 4) {
         protoPB::GEFlySpellExplosion boom;
+        boom.set_proptype(se.proptype());
         boom.set_actorid(id);
+        boom.set_x(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+        boom.set_y(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
         for (std::int32_t t = 0; t < 3; ++t) boom.add_targets(99 + t + id);
+        boom.add_targets(1 + id % 3);
         boom.add_colliderspells(id);
         ev.set_eventtype(protoPB::Evt_FlySpellExplosion);
         ev.set_data(boom.SerializeAsString());
+    } else if (how & 0x10) {
+        protoPB::GEDelayCheckTargetDone done;
+        done.set_roleid(1 + in.Byte() % 3);
+        *done.mutable_skeffect() = se;
+        ev.set_eventtype(protoPB::Evt_DelayCheckTarget);
+        ev.set_data(done.SerializeAsString());
     } else {
         protoPB::GEDestroySpell end;
         end.set_proptype(se.proptype());
@@ -202,7 +231,29 @@ void FeedSpell(GameScene& hub, Reader& in, std::size_t len) {
         ev.set_eventtype(protoPB::Evt_DestroySpell);
         ev.set_data(end.SerializeAsString());
     }
-    if (how & 8) Isolated([&] { hub.GameEvent(Pack(protoPB::GameEvent, ev.SerializeAsString())); });
+    Isolated([&] { hub.GameEvent(Pack(protoPB::GameEvent, ev.SerializeAsString())); });
+}
+
+// A spell or an attack prop used by a player or a pawn, then maybe its end,
+// with ids that collide now and then.
+void FeedSpell(GameScene& hub, Reader& in, std::size_t len) {
+    const std::uint8_t how = in.Byte();
+    const std::int32_t id = in.Byte() % 4;
+    protoPB::SkillEffect se;
+    se.set_proptype(kCast[(how & 3) + (how & 0x40 ? 1 : 0)]);
+    se.set_error(how & 0x80 ? protoPB::SE_UnKownError : protoPB::SE_NoneErr);
+    for (std::size_t i = 0; i <= len % 3; ++i) se.add_targetid(id + static_cast<std::int32_t>(i));
+    se.set_skillid(id);
+    *se.mutable_direction() = Point(in);
+    se.set_x(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    se.set_y(static_cast<float>(static_cast<std::int8_t>(in.Byte())));
+    protoPB::OperatePackage op;
+    op.set_optype(protoPB::UseProp);
+    const std::int32_t actor = in.Byte() % 6;
+    op.set_oprole(actor < 3 ? 1 + actor : 96 + actor);
+    op.set_data(se.SerializeAsString());
+    Isolated([&] { hub.OperateRes(Pack(protoPB::ReqOperate, op.SerializeAsString())); });
+    if (how & 8) FeedSpellEnd(hub, in, se, how);
 }
 
 void Feed(GameScene& hub, Reader& in) {
@@ -240,12 +291,31 @@ void Feed(GameScene& hub, Reader& in) {
             FeedSpell(hub, in, len);
             break;
         default:
-            for (std::size_t i = 0; i <= len % 2; ++i) Get().harness.Step(kFrame);
+            for (std::size_t i = 0; i <= len % 2 && framesLeft > 0; ++i, --framesLeft)
+                Get().harness.Step(kFrame);
             break;
     }
 }
 
 }  // namespace
+
+// The live scene outlasts each input, so nearly every input ends with more
+// allocations than frees: the per-input leak check would run it twice and scan
+// the whole heap. And an input touches tens of thousands of features (a whole
+// frame of the match), which the entropic schedule's rare-feature list walks
+// for each one. Both cost several times the input itself; a flag given on the
+// command line still wins, since libFuzzer takes the last of a flag.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char leaks[] = "-detect_leaks=0";
+    static char entropic[] = "-entropic=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, {leaks, entropic});
+    args.push_back(nullptr);
+    *argc += 2;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& world = Get();
@@ -261,6 +331,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!hub) return 0;
     Isolated([&] { hub->InitMapData(Pack(protoPB::MapPropInfos, BaseMap())); });
     Reader in(data, size);
+    framesLeft = kFramesPerInput;
     for (int n = 0; !in.done() && n < 32 && hub; ++n) Feed(*hub, in);
     world.harness.Step(kFrame);
     world.client->SendPackageQueue.clear();

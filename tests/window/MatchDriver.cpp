@@ -370,6 +370,10 @@ int MatchDriver::Main(int argc, char** argv, const char* program, Setup setup,
     o.software = true;
     o.audio = false;
     o.quitAfterSeconds = setup.seconds;
+    if (setup.uncapped) {
+        o.vsync = false;
+        o.framesPerSecond = 0.0;
+    }
     const auto rc = engine::sdl::RunWindowed(engine, o);
     if (!rc) return windowtest::kSkip;
     if (*rc != 0) driver.failures.push_back("a screenshot could not be written");

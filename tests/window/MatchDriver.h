@@ -55,6 +55,8 @@ class MatchDriver : public windowtest::WindowDriver {
         protoPB::EGameType room = protoPB::GTSolo;
         // The window closes after this many seconds, whatever the script is at.
         double seconds = 150.0;
+        // Frames as fast as they draw, neither capped nor paced: for measuring.
+        bool uncapped = false;
     };
     static protoPB::RoleData DefaultProfile();
 

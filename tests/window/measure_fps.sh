@@ -2,7 +2,8 @@
 # Frame rate of the window backend at 1280x720 with Mesa's software
 # rasteriser, uncapped, on a private X server: the register scene, maps of
 # 500 and 2,500 boxes (alone, and under the message box), a full match's
-# load, each map beside the bare reference program drawing it in the same run.
+# load, each map beside the bare reference program drawing it in the same run;
+# then the cave's real match among its ghosts, against the stand-in.
 # usage: measure_fps.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,3 +23,6 @@ for boxes in 500 2500; do
     run "$shot" --fps "$seconds" --boxes "$boxes"
 done
 run "$shot" --fps "$seconds" --match
+pictures=$(mktemp -d)
+run "$build/bin/window_match_pawns" --out "$pictures" --fps "$seconds"
+rm -rf "$pictures"
