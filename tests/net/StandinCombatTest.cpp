@@ -235,6 +235,27 @@ TEST_F(StandinCombatTest, ADelayedAttackMissesWhoWalkedOutOfReachBeforeItsCheck)
     EXPECT_EQ(combat_.Blood(kBob), 100);
 }
 
+// A pawn's charge waits for its check like a player's cast: the check names the
+// pawn as the user and only then does the blow count.
+TEST_F(StandinCombatTest, APawnsDelayedBlowLandsAtItsCheckAndAPlainOneAtOnce) {
+    constexpr std::int32_t kGhost = 101;
+    combat_.Struck(kGhost, Point(12.0f, 0.0f), kBob, Weapon(-15, 20.0f), 0.0, hooks_);
+    EXPECT_EQ(combat_.Blood(kBob), 85);
+    combat_.Struck(kGhost, Point(12.0f, 0.0f), kBob, Thunder(500, 0), 1.0, hooks_);
+    EXPECT_EQ(combat_.Blood(kBob), 85);  // nothing until the check
+    combat_.Tick(1.5, hooks_);
+    const auto check = Take<protoPB::GEDelayCheckTargetDone>(protoPB::Evt_DelayCheckTarget);
+    ASSERT_EQ(check.size(), 1u);
+    EXPECT_EQ(check[0].roleid(), kGhost);
+    EXPECT_EQ(Targets(check[0].skeffect()), std::vector<int>{kBob});
+    EXPECT_EQ(combat_.Blood(kBob), 60);
+    combat_.Tick(10.0, hooks_);
+    EXPECT_EQ(Take<protoPB::GEDelayAttackDone>(protoPB::Evt_DelayAttack).size(), 1u);
+    EXPECT_EQ(combat_.Blood(kBob), 50);  // the charge's lasting end
+    combat_.Struck(kGhost, Point(12.0f, 0.0f), kBob, Weapon(+15, 20.0f), 11.0, hooks_);
+    EXPECT_EQ(combat_.Blood(kBob), 50);  // a pawn never heals a role
+}
+
 TEST_F(StandinCombatTest, AtNoBloodTheRoleFallsWithWhatItDropsAndComesBackAtItsSpawnFiveSecondsLater) {
     Use(Weapon(-60, 20.0f), kAnn, kBob, 0.0);
     EXPECT_TRUE(fallen_.empty());

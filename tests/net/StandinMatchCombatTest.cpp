@@ -194,6 +194,25 @@ TEST_F(StandinMatchCombatTest, SwordsWithinReachBringAPlayerDownItsBagFallsOutAn
     EXPECT_EQ(relive[0].blood(), 100);
 }
 
+// The explosion names the player it caught, and the client takes the blow off
+// her bar: the stand-in's blood must follow, or she stands at 0 and never falls.
+TEST_F(StandinMatchCombatTest, AFireballsBlastCountsInThePlayersBlood) {
+    Match();
+    FakePeer& ann = Join("ann", Holding({{protoPB::ZhiXueCao, 1}}));
+    FakePeer& bob = Join("bob", Holding({{protoPB::FlyFireBall, 2}}));
+    Tick(1.0);
+    Play(ann, kDuel);
+    Play(bob, kDuel);
+    UseOn(bob, protoPB::FlyFireBall, StandinMatch::SpawnPoint(bob.idInRoom), ann.idInRoom);
+    for (int i = 1; i <= 40; ++i) Tick(1.0 + 0.05 * i);
+    const auto booms = ann.TakeEvents<protoPB::GEFlySpellExplosion>(protoPB::Evt_FlySpellExplosion);
+    ASSERT_EQ(booms.size(), 1u);
+    ASSERT_EQ(booms[0].targets_size(), 1);
+    EXPECT_EQ(booms[0].targets(0), ann.idInRoom);
+    EXPECT_EQ(RoomMatch(kDuel).combat.Blood(ann.idInRoom), 80);  // the shipped fireball takes 20
+    EXPECT_EQ(RoomMatch(kDuel).combat.Blood(bob.idInRoom), 100);
+}
+
 TEST_F(StandinMatchCombatTest, TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNearAPlayerOnly) {
     StandinMatch::Options options = WithWalker();
     options.walkerDuels = true;

@@ -71,6 +71,10 @@ std::int32_t StandinCombat::Heal(std::int32_t role, std::int32_t value) {
     return f.blood - before;
 }
 
+void StandinCombat::Hurt(std::int32_t role, std::int32_t value, double now, const Hooks& hooks) {
+    if (value < 0) Change(role, value, now, hooks);
+}
+
 void StandinCombat::Use(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t targetRole,
                         protoPB::SkillEffect& effect, double now, const Hooks& hooks) {
     if (!IsAlive(user)) return;
@@ -100,19 +104,28 @@ void StandinCombat::Attack(const protoPB::SkillJsonStruct& record, std::int32_t 
         return;
     effect.add_targetid(targetRole);
     if (record.delaychecktargettime() > 0) {
-        // The hit is settled by the check; the client shows only the cast now.
-        dues_.push_back({now + std::max(kMinCheckDelay, Seconds(record.delaychecktargettime())),
-                         Kind::DelayCheck, user, targetRole, record.proptype(), *from});
-        records_[record.proptype()] = record;
+        ScheduleCheck(record, user, targetRole, *from, now);
         return;
     }
     Change(targetRole, value, now, hooks);
 }
 
-void StandinCombat::Struck(std::int32_t role, const protoPB::SkillJsonStruct& record, double now,
-                           const Hooks& hooks) {
-    if (record.delaychecktargettime() > 0 || record.effectparamvalue() >= 0) return;
+void StandinCombat::Struck(std::int32_t pawn, const protoPB::Vector& from, std::int32_t role,
+                           const protoPB::SkillJsonStruct& record, double now, const Hooks& hooks) {
+    if (record.effectparamvalue() >= 0 || !IsAlive(role)) return;
+    if (record.delaychecktargettime() > 0) {
+        ScheduleCheck(record, pawn, role, from, now);
+        return;
+    }
     Change(role, record.effectparamvalue(), now, hooks);
+}
+
+void StandinCombat::ScheduleCheck(const protoPB::SkillJsonStruct& record, std::int32_t user,
+                                  std::int32_t target, const protoPB::Vector& from, double now) {
+    // The hit is settled by the check; the client shows only the cast now.
+    dues_.push_back({now + std::max(kMinCheckDelay, Seconds(record.delaychecktargettime())), Kind::DelayCheck,
+                     user, target, record.proptype(), from});
+    records_[record.proptype()] = record;
 }
 
 void StandinCombat::StartBuffer(const protoPB::SkillJsonStruct& record, std::int32_t user, double now) {

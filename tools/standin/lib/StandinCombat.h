@@ -53,15 +53,18 @@ class StandinCombat {
     // A heal from outside any prop use: the blood gained, up to full; 0 for a
     // fallen or unknown role, a full one, or a value below 1.
     std::int32_t Heal(std::int32_t role, std::int32_t value);
+    // A blast's `value` (below 0) on a role, with a fall at 0; nothing else.
+    void Hurt(std::int32_t role, std::int32_t value, double now, const Hooks& hooks);
 
     // A confirmed use by `user` of a prop whose record is `record`: its
     // targets into `effect`, blood changed and the events that follow planned.
     void Use(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t targetRole,
              protoPB::SkillEffect& effect, double now, const Hooks& hooks);
-    // A computer-driven pawn's blow on a role with the prop of `record`: its
-    // value at once, as the client takes it; a prop that waits for a delayed
-    // check changes nothing, since pawns send none.
-    void Struck(std::int32_t role, const protoPB::SkillJsonStruct& record, double now, const Hooks& hooks);
+    // A computer-driven pawn's blow from `from` on a role with the prop of
+    // `record`: its value at once, as the client takes it, or, for a prop that
+    // waits for a delayed check, at the check the pawn's use is due.
+    void Struck(std::int32_t pawn, const protoPB::Vector& from, std::int32_t role,
+                const protoPB::SkillJsonStruct& record, double now, const Hooks& hooks);
     // Sends what is due by `now`.
     void Tick(double now, const Hooks& hooks);
 
@@ -89,6 +92,8 @@ class StandinCombat {
 
     void Attack(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t targetRole,
                 protoPB::SkillEffect& effect, double now, const Hooks& hooks);
+    void ScheduleCheck(const protoPB::SkillJsonStruct& record, std::int32_t user, std::int32_t target,
+                       const protoPB::Vector& from, double now);
     void StartBuffer(const protoPB::SkillJsonStruct& record, std::int32_t user, double now);
     void RunDue(const Due& due, double now, const Hooks& hooks);
     bool InReach(const protoPB::SkillJsonStruct& record, const protoPB::Vector& from, std::int32_t target,

@@ -536,9 +536,11 @@ void StandinMatch::RunRoom(StandinWorld& world, std::int32_t roomId) {
         [&](protoPB::EClientMsg cmd, const std::vector<std::uint8_t>& body) {
             ToRoom(room, nullptr, cmd, body);
         },
-        [&](std::int32_t player, protoPB::EPropType prop) {
-            if (const auto record = tables_.Prop(prop)) match.combat.Struck(player, *record, now_, hooks);
-        });
+        [&](std::int32_t pawn, const protoPB::Vector& from, std::int32_t player, protoPB::EPropType prop) {
+            if (const auto record = tables_.Prop(prop))
+                match.combat.Struck(pawn, from, player, *record, now_, hooks);
+        },
+        [&](std::int32_t player, std::int32_t value) { match.combat.Hurt(player, value, now_, hooks); });
     if (const auto* item = match.NowAndThen(now_))
         ToRoom(room, nullptr, protoPB::GameEvent, SpawnEvent(*item));
     if (match.started && now_ >= match.endAt) GameOver(world, room);

@@ -213,7 +213,12 @@ void StandinPawns::Think(Pawn& pawn, double now, const std::vector<Target>& play
         hit.set_y(pawn.y);
         hit.add_targetid(nearest->id);
         send(protoPB::ReqOperate, Operation(protoPB::UseProp, pawn.id, hit));
-        if (struck) struck(nearest->id, prop);
+        if (struck) {
+            protoPB::Vector from;
+            from.set_x(pawn.x);
+            from.set_y(pawn.y);
+            struck(pawn.id, from, nearest->id, prop);
+        }
         return;
     }
     if (nearest != nullptr) {

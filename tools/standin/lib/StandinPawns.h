@@ -30,7 +30,8 @@ class StandinPawns {
 
     using Send = std::function<void(protoPB::EClientMsg, const std::vector<std::uint8_t>&)>;
     // A pawn's attack echoed on a player, for the blood the match keeps.
-    using Struck = std::function<void(std::int32_t player, protoPB::EPropType prop)>;
+    using Struck = std::function<void(std::int32_t pawn, const protoPB::Vector& from, std::int32_t player,
+                                      protoPB::EPropType prop)>;
     struct Area {
         std::int32_t id = 0;
         std::int32_t aiType = 0;

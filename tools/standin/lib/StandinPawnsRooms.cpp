@@ -46,14 +46,17 @@ std::vector<StandinSpells::Role> StandinPawnsRooms::Roles(
 }
 
 void StandinPawnsRooms::Run(StandinRoom& room, double now, const std::vector<StandinSpells::Role>& players,
-                            const StandinArena& arena, const Send& send, const StandinPawns::Struck& struck) {
+                            const StandinArena& arena, const Send& send, const StandinPawns::Struck& struck,
+                            const StandinSpells::Hit& hurt) {
     Room& r = Of(room);
     std::vector<StandinPawns::Target> targets;
     for (const auto& p : players) targets.push_back({p.id, p.x, p.y});
     r.pawns->Tick(now, targets, send, struck);
     StandinPawns& pawns = *r.pawns;
-    r.spells.Tick(now, arena, Roles(r, players), send,
-                  [&](std::int32_t id, std::int32_t value) { pawns.Hit(id, value, room.match); });
+    r.spells.Tick(now, arena, Roles(r, players), send, [&](std::int32_t id, std::int32_t value) {
+        // Whoever is not a pawn is a player, whose blood the match keeps.
+        if (!pawns.Hit(id, value, room.match) && hurt) hurt(id, value);
+    });
 }
 
 void StandinPawnsRooms::OnUse(StandinRoom& room, std::int32_t user, const protoPB::SkillJsonStruct& record,

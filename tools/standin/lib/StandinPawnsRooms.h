@@ -25,7 +25,8 @@ class StandinPawnsRooms {
     // The ReqAllAIData reply and the spawn actions that did not fit in it.
     std::vector<std::vector<std::uint8_t>> AllAI(const StandinRoom& room);
     void Run(StandinRoom& room, double now, const std::vector<StandinSpells::Role>& players,
-             const StandinArena& arena, const Send& send, const StandinPawns::Struck& struck = {});
+             const StandinArena& arena, const Send& send, const StandinPawns::Struck& struck = {},
+             const StandinSpells::Hit& hurt = {});
     void Forget(std::int32_t roomId);
     // A prop use the match confirmed: a weapon on a pawn, a flying or a ground
     // spell. The effect gets its target or direction filled in.
