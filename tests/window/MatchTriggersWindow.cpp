@@ -103,17 +103,13 @@ class MatchTriggers final : public MatchDriver {
         Wait("the plate sinks and box 411 opens",
              [] { return PlateIs(211, protoPB::ESOnTrigger, false) && BoxIs(411, 1, true); });
         WalkTo({-50, 0, -60}, 2.0f);
-        // Operated, the open box shuts; operated again it opens with its herb.
-        Do("operate the box", [this] { TapOperate(); });
-        Wait("the box shuts", [] { return BoxIs(411, 0, false); });
-        Pause(1.2f);  // the operate button's cool-down
-        Do("operate it again", [this] {
+        // Operated, the box its plate opened hands out its herb and stays open.
+        // Props lying on the map are picked up on the way too: the herb counts from here.
+        Do("operate the box", [this] {
             herbs_ = Herbs();
             TapOperate();
         });
-        // Props lying on the map are picked up on the way too: the herb counts from here.
-        Wait("it opens and its herb comes into the bag",
-             [this] { return BoxIs(411, 1, true) && Herbs() > herbs_; });
+        Wait("its herb comes into the bag", [this] { return BoxIs(411, 1, true) && Herbs() > herbs_; });
         Do("the box's picture", [this] { Picture("box_open.png"); });
     }
 

@@ -105,9 +105,9 @@ TEST(StandinTriggersTest, BoxesToggleAndHandOutTheirPropsOnceTheTaijiBoxOnlyWhil
     EXPECT_FALSE(operate(999));
 }
 
-// The client takes a box's props only from the echo that opens it, so a box
-// its plate opened hands them out when it is shut and opened again.
-TEST(StandinTriggersTest, ABoxItsPlateOpenedGivesItsPropsWhenOperatedOpenAgain) {
+// A player who stepped on the plate and then operates the box it opened finds
+// the props at once, instead of shutting the box first.
+TEST(StandinTriggersTest, ABoxItsPlateOpenedGivesItsPropsAtTheFirstOperate) {
     StandinTriggers t;
     t.Contact(1, "CaveScene", 2, Contact(211, true));
     std::vector<std::pair<int, int>> seen;  // (state, props)
@@ -116,7 +116,7 @@ TEST(StandinTriggersTest, ABoxItsPlateOpenedGivesItsPropsWhenOperatedOpenAgain) 
         res.ParseFromString(Parsed(t.Operate(1, "CaveScene", 2, BoxTarget(411))).data());
         seen.emplace_back(res.state(), res.findprops_size());
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {0, 0}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}, {1, 0}}));
 }
 
 TEST(StandinTriggersTest, ATrapGoesOffOnceAndNeverForItsLayer) {

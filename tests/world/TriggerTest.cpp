@@ -187,6 +187,11 @@ TEST_F(TriggerTest, TheEchoMovesTheShippedPlateAndOpensTheBoxItNames) {
     EXPECT_EQ(box->State(), 1);
 }
 
+static protoPB::OpTriggerOpRes Res(protoPB::OpTriggerOpRes res, int state) {
+    res.set_state(state);
+    return res;
+}
+
 TEST_F(TriggerTest, ABoxOpenedTwiceGivesItsPropOnce) {
     protoPB::OpTriggerOpRes res;
     res.set_triggeropid(401);
@@ -197,6 +202,24 @@ TEST_F(TriggerTest, ABoxOpenedTwiceGivesItsPropOnce) {
     Operation(Echo(protoPB::OperateTrigger, 1, res));
     EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), before + 1);
     EXPECT_EQ(hub_->TriggerOpMng()->GetTriggerOp(401)->State(), 1);
+}
+
+TEST_F(TriggerTest, ABoxItsPlateOpenedGivesItsPropAtTheFirstOperateAndNoneWhenShut) {
+    protoPB::OnTriggerRes plate;
+    plate.set_triggerid(1);
+    plate.set_state(1);
+    auto* e = plate.add_effectreslist();
+    e->set_targettype(protoPB::TriggerOp);
+    e->set_targetid(401);
+    e->set_state(1);
+    Operation(Echo(protoPB::OnTrigger, 1, plate));
+    ASSERT_EQ(hub_->TriggerOpMng()->GetTriggerOp(401)->State(), 1);
+    const std::int32_t before = ProfileProp(protoPB::ZhiXueCao);
+    protoPB::OpTriggerOpRes res;
+    res.set_triggeropid(401);
+    res.add_findprops(protoPB::ZhiXueCao);
+    for (const int state : {1, 0, 1}) Operation(Echo(protoPB::OperateTrigger, 1, Res(res, state)));
+    EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), before + 1);
 }
 
 TEST_F(TriggerTest, TheTaijiBoxShowsItsPropOnlyWhileOpenAndGivesItOnce) {

@@ -328,9 +328,8 @@ void OperationComponent::OpTriggerOpRes(const std::string& data) {
     Role* role = owner.Get();
     BagComponent* bag = role ? role->BagComp() : nullptr;
     if (bag == nullptr) return;
-    // A box that was open already has handed its props out.
     if (!gives && res.findprops_size() > 0) {
-        engine::Log::Info("props of an open box not given again: " + std::to_string(res.triggeropid()));
+        engine::Log::Info("props of a box not given again: " + std::to_string(res.triggeropid()));
         return;
     }
     for (const int found : res.findprops()) {

@@ -24,7 +24,12 @@ bool TriggerOp::Apply(int state, bool openOnNonZero) {
 }
 
 bool TriggerOp::OpTrigger(int state) {
-    return Apply(state, true);
+    Apply(state, true);
+    // Its props come out once, with the first operate that finds it open,
+    // whether that operate opened it or a plate did before.
+    if (state == protoPB::TopClose || propsGiven) return false;
+    propsGiven = true;
+    return true;
 }
 
 void TriggerOp::BeTrigger(int state) {

@@ -20,8 +20,8 @@ class TriggerOp : public Target, public IBeEffect {
     int PropCount() const { return propCount; }
 
     void Awake() override;
-    // A role operated the box. False when the echo changed nothing here, so
-    // the props it names were handed out already.
+    // A role operated the box. False when the props the echo names must not be
+    // handed out: the box is shut, or it gave them already.
     virtual bool OpTrigger(int state);
     virtual void BeTrigger(int state);
     virtual void Open();
@@ -44,5 +44,6 @@ class TriggerOp : public Target, public IBeEffect {
 
     int propCount = 0;
     int curState = protoPB::TopClose;
+    bool propsGiven = false;
     engine::Handle<engine::Animator> anime;
 };

@@ -104,7 +104,8 @@ std::optional<StandinTriggers::Body> StandinTriggers::Operate(std::int32_t roomI
         res.set_state(state);
     } else {
         std::int32_t& state = room.boxes[rule->id];
-        state = state == 0 ? 1 : 0;
+        // One its plate opened stays open for its first operate, which finds what is inside.
+        state = state == 0 || !given ? 1 : 0;
         res.set_state(state);
         // Shut, or opened again: nothing more inside.
         if (state == 0 || given) return standin::Operation(protoPB::OperateTrigger, idInRoom, res);
