@@ -149,6 +149,7 @@ void Engine::DestroyObjectNow(GameObject& go) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             c.destroying_ = true;
+            ++o->componentsVersion_;
             DropOwner(c);  // timers a callback added during teardown
             NotifyModules([&](EngineModule& m) { m.OnComponentRemoved(c); });
             RemoveTick(c);
@@ -170,6 +171,7 @@ void Engine::DestroyComponentNow(Component& c) {
     GameObject& go = *c.gameObject_;
     if (go.destroying_) return;  // the object's teardown takes care of it
     c.destroying_ = true;
+    ++go.componentsVersion_;
     // A hook may destroy the whole object at once; its teardown then finishes c.
     const Handle<Component> self(c);
     if (c.live_) {

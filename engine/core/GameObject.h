@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,6 +115,9 @@ class GameObject final : public Object {
         if (c != nullptr) RemoveComponent(*c);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added, starts being destroyed or goes:
+    // lets a component keep what it looked up on its object until then.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Absolute path among the active objects of the loaded scenes:
     // "mall/UIPanels" is the child "UIPanels" of the root "mall".
@@ -189,6 +193,7 @@ class GameObject final : public Object {
     int sceneId_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsVersion_ = 0;
 };
 
 template <class Fn>
