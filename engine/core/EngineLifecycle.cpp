@@ -32,6 +32,7 @@ GameObject& Engine::NewObject(std::string name) {
     t->gameObject_ = &go;
     t->awoken_ = true;
     go.transform_ = t.get();
+    go.transformComponent_ = t.get();
     go.components_.push_back(std::move(t));
     objects_.emplace(go.GetInstanceID(), std::move(owned));
     return go;
