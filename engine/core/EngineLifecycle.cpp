@@ -32,6 +32,7 @@ GameObject& Engine::NewObject(std::string name) {
     t->gameObject_ = &go;
     t->awoken_ = true;
     go.transform_ = t.get();
+    go.transformComponent_ = t.get();
     go.components_.push_back(std::move(t));
     objects_.emplace(go.GetInstanceID(), std::move(owned));
     return go;
@@ -149,6 +150,7 @@ void Engine::DestroyObjectNow(GameObject& go) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             c.destroying_ = true;
+            ++o->componentsVersion_;
             DropOwner(c);  // timers a callback added during teardown
             NotifyModules([&](EngineModule& m) { m.OnComponentRemoved(c); });
             RemoveTick(c);
@@ -170,6 +172,7 @@ void Engine::DestroyComponentNow(Component& c) {
     GameObject& go = *c.gameObject_;
     if (go.destroying_) return;  // the object's teardown takes care of it
     c.destroying_ = true;
+    ++go.componentsVersion_;
     // A hook may destroy the whole object at once; its teardown then finishes c.
     const Handle<Component> self(c);
     if (c.live_) {

@@ -53,6 +53,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, bool awakeNow) {
     Component& ref = *c;
     ref.gameObject_ = this;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     e.RegisterComponent(ref);
     if (awakeNow) {
         // Awake may destroy the component or its object at once.

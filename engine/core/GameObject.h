@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,7 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
+            if (SurelyNot<T>(c.get())) continue;
             if (auto* t = As<T>(c.get()); t != nullptr && !c->destroying_) return t;
         }
         return nullptr;
@@ -76,6 +78,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
+            if (SurelyNot<T>(c.get())) continue;
             if (auto* t = As<T>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
         }
         return out;
@@ -114,6 +117,9 @@ class GameObject final : public Object {
         if (c != nullptr) RemoveComponent(*c);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added, starts being destroyed or goes:
+    // lets a component keep what it looked up on its object until then.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Absolute path among the active objects of the loaded scenes:
     // "mall/UIPanels" is the child "UIPanels" of the root "mall".
@@ -171,6 +177,16 @@ class GameObject final : public Object {
     friend class ObjectCopier;
 
     GameObject* ParentObject() const;
+    // Every object leads with its Transform, which no other final type can
+    // be: skipped by address, as comparing its type costs a string compare.
+    template <class T>
+    bool SurelyNot(const Component* c) const {
+        if constexpr (std::is_final_v<T> && !std::is_same_v<T, Transform>) {
+            return c == transformComponent_;
+        } else {
+            return false;
+        }
+    }
     // Calls fn on self and descendants (skipping inactive ones unless asked)
     // until fn returns false.
     template <class Fn>
@@ -188,7 +204,9 @@ class GameObject final : public Object {
     bool destroying_ = false;
     int sceneId_ = 0;
     Transform* transform_ = nullptr;
+    const Component* transformComponent_ = nullptr;  // the same object, as its base
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsVersion_ = 0;
 };
 
 template <class Fn>

@@ -28,15 +28,10 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
     return p;
 }
 
+// From the root down, without a list: widgets call it for every move.
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t != nullptr; t = t->parent_) chain.push_back(t);
-    Vector3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform* t = *it;
-        p = SafeDivide(glm::inverse(t->localRotation_) * (p - t->localPosition_), t->localScale_);
-    }
-    return p;
+    const Vector3 p = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    return SafeDivide(glm::inverse(localRotation_) * (p - localPosition_), localScale_);
 }
 
 Vector3 Transform::position() const {

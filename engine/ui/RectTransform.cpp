@@ -2,7 +2,6 @@
 
 #include <array>
 #include <limits>
-#include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
@@ -21,30 +20,44 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 bool RectTransform::isCanvasRoot() const {
-    const Canvas* c = GetComponent<Canvas>();
-    return c != nullptr && c->isRootCanvas();
+    return ownRootCanvas() != nullptr;
+}
+
+const RectTransform::Siblings& RectTransform::siblings() const {
+    const std::uint64_t version = gameObject().componentsVersion();
+    if (siblings_.version != version) {
+        siblings_ = {version, GetComponent<Canvas>(), GetComponent<GridLayoutGroup>()};
+    }
+    return siblings_;
+}
+
+const Canvas* RectTransform::ownRootCanvas() const {
+    const Canvas* c = canvas();
+    return c != nullptr && c->isRootCanvas() ? c : nullptr;
+}
+
+Rect RectTransform::parentRectValue() const {
+    const RectTransform* parent = parentRect();
+    return parent != nullptr ? parent->rect() : Rect{};
 }
 
 Rect RectTransform::rect() const {
+    const Canvas* root = ownRootCanvas();
+    return RectWithin(root != nullptr ? Rect{} : parentRectValue(), root);
+}
+
+Rect RectTransform::RectWithin(const Rect& parentRect, const Canvas* rootCanvas) const {
     Settle();
-    Vector2 size;
-    if (const Canvas* c = GetComponent<Canvas>(); c != nullptr && c->isRootCanvas()) {
-        size = c->canvasSize();
-    } else {
-        const RectTransform* parent = parentRect();
-        const Vector2 parentSize = parent != nullptr ? parent->rect().size() : Vector2(0.0f);
-        size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
-    }
-    const Vector2 p = pivot();
+    const Vector2 size = rootCanvas != nullptr ? rootCanvas->canvasSize()
+                                               : parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    const Vector2 p = rootCanvas != nullptr ? Vector2(0.5f, 0.5f) : pivot_;
     return {-p.x * size.x, -p.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::anchorReference() const {
+Vector2 RectTransform::AnchorPointWithin(const Rect& parentRect) const {
     Settle();
-    const RectTransform* parent = parentRect();
-    const Rect pr = parent != nullptr ? parent->rect() : Rect{};
     const Vector2 a = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
-    return pr.min() + a * pr.size();
+    return parentRect.min() + a * parentRect.size();
 }
 
 void RectTransform::Settle() const {
@@ -65,18 +78,30 @@ void RectTransform::Settle() const {
 
 void RectTransform::Adopt() const {
     Settle();
-    if (!hasWritten_ || isCanvasRoot()) return;
+    if (!hasWritten_) return;
+    const Canvas* root = ownRootCanvas();
+    if (root == nullptr) Adopt(parentRectValue(), nullptr);
+}
+
+void RectTransform::Adopt(const Rect& parentRect, const Canvas* rootCanvas) const {
+    Settle();
+    if (!hasWritten_ || rootCanvas != nullptr) return;
     const Vector3 lp = transform().localPosition();
     if (lp == written_) return;
-    anchoredPosition_ = Vector2(lp.x, lp.y) - anchorReference();
+    anchoredPosition_ = Vector2(lp.x, lp.y) - AnchorPointWithin(parentRect);
     written_ = lp;
 }
 
 void RectTransform::Apply() const {
+    const Canvas* root = ownRootCanvas();
+    Apply(root != nullptr ? Rect{} : parentRectValue(), root);
+}
+
+void RectTransform::Apply(const Rect& parentRect, const Canvas* rootCanvas) const {
     Transform& t = transform();
-    if (const Canvas* c = GetComponent<Canvas>(); c != nullptr && c->isRootCanvas()) {
-        const float s = c->scaleFactor();
-        const Vector2 size = c->canvasSize() * s;
+    if (rootCanvas != nullptr) {
+        const float s = rootCanvas->scaleFactor();
+        const Vector2 size = rootCanvas->canvasSize() * s;
         t.SetLocalScale({s, s, 1.0f});
         t.SetPosition({size.x * 0.5f, size.y * 0.5f, 0.0f});
         written_ = t.localPosition();
@@ -84,7 +109,7 @@ void RectTransform::Apply() const {
         return;
     }
     const Vector3 lp = t.localPosition();
-    const Vector2 xy = anchorReference() + anchoredPosition_;
+    const Vector2 xy = AnchorPointWithin(parentRect) + anchoredPosition_;
     const Vector3 target{xy.x, xy.y, lp.z};
     if (target != lp) t.SetLocalPosition(target);
     written_ = target;
@@ -92,24 +117,33 @@ void RectTransform::Apply() const {
 }
 
 void RectTransform::Sync() const {
-    Adopt();
-    Apply();
+    const Canvas* root = ownRootCanvas();
+    SyncWithin(root != nullptr ? Rect{} : parentRectValue(), root);
+}
+
+Rect RectTransform::SyncWithin(const Rect& parentRect, const Canvas* rootCanvas) const {
+    Adopt(parentRect, rootCanvas);
+    Apply(parentRect, rootCanvas);
+    return RectWithin(parentRect, rootCanvas);
+}
+
+RectTransform::Placement RectTransform::SyncChainPlacement() const {
+    Placement placed;
+    if (const RectTransform* parent = parentRect()) {
+        placed.parentRect = parent->SyncChainPlacement().rect;
+        // A grid places its children, and may resize itself, before they are read.
+        if (auto* g = parent->grid(); g != nullptr && g->isActiveAndEnabled() && !GridFreeze::active()) {
+            g->LayoutNow();
+            placed.parentRect = parent->rect();
+        }
+    }
+    placed.rootCanvas = ownRootCanvas();
+    placed.rect = SyncWithin(placed.parentRect, placed.rootCanvas);
+    return placed;
 }
 
 void RectTransform::SyncChain() const {
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r != nullptr; r = r->parentRect()) chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const RectTransform* r = *it;
-        // A grid places its children; let it do so before they are read.
-        if (const RectTransform* parent = r->parentRect(); parent != nullptr && !GridFreeze::active()) {
-            if (auto* grid = parent->GetComponent<GridLayoutGroup>();
-                grid != nullptr && grid->isActiveAndEnabled()) {
-                grid->LayoutNow();
-            }
-        }
-        r->Sync();
-    }
+    SyncChainPlacement();
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -181,8 +215,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 Rect RectTransform::worldRect() const {
-    SyncChain();
-    const Rect r = rect();
+    const Rect r = SyncChainPlacement().rect;
     const std::array<Vector3, 4> corners = {Vector3(r.x, r.y, 0.0f), Vector3(r.xMax(), r.y, 0.0f),
                                             Vector3(r.x, r.yMax(), 0.0f), Vector3(r.xMax(), r.yMax(), 0.0f)};
     Vector2 lo(std::numeric_limits<float>::max());
@@ -201,9 +234,9 @@ Vector3 RectTransform::position() const {
 }
 
 void RectTransform::SetPosition(const Vector3& screenPoint) {
-    SyncChain();
+    const Placement placed = SyncChainPlacement();
     transform().SetPosition(screenPoint);
-    Adopt();
+    Adopt(placed.parentRect, placed.rootCanvas);
 }
 
 void RectTransform::Register() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Canvas;
+class GridLayoutGroup;
 
 // The interface rectangle of a widget, a component beside its Transform.
 //
@@ -67,11 +69,19 @@ class RectTransform final : public Component {
     RectTransform* parentRect() const;
     // This widget's canvas is a root canvas: it covers the screen.
     bool isCanvasRoot() const;
+    // The canvas and the grid on this object, or null.
+    Canvas* canvas() const { return siblings().canvas; }
+    GridLayoutGroup* grid() const { return siblings().grid; }
 
     // Writes this rectangle and its ancestors' into their Transforms.
     void SyncChain() const;
     // Writes this rectangle alone (parents assumed in sync).
     void Sync() const;
+    // Sync for a pass that goes down a tree: the parent's rectangle (empty
+    // without one) is handed in rather than worked out again up the chain,
+    // and rootCanvas is this object's canvas when it is a root one, else null.
+    // Returns this rectangle, for the children.
+    Rect SyncWithin(const Rect& parentRect, const Canvas* rootCanvas) const;
 
     static void Register();
 
@@ -90,8 +100,30 @@ class RectTransform final : public Component {
     };
 
   private:
-    Vector2 anchorReference() const;
+    // Looked up again only when the object's components change: layout asks
+    // every widget for them each frame.
+    struct Siblings {
+        std::uint64_t version = ~std::uint64_t{0};
+        Canvas* canvas = nullptr;
+        GridLayoutGroup* grid = nullptr;
+    };
+    const Siblings& siblings() const;
+    // This object's canvas when it is a root one, else null.
+    const Canvas* ownRootCanvas() const;
+    Rect parentRectValue() const;
+    Rect RectWithin(const Rect& parentRect, const Canvas* rootCanvas) const;
+    Vector2 AnchorPointWithin(const Rect& parentRect) const;
+    struct Placement {
+        Rect parentRect;
+        const Canvas* rootCanvas = nullptr;
+        Rect rect;
+    };
+    // Syncs this rectangle and its ancestors top-down; returns what this one
+    // was placed by and its rectangle.
+    Placement SyncChainPlacement() const;
     void Settle() const;
+    void Adopt(const Rect& parentRect, const Canvas* rootCanvas) const;
+    void Apply(const Rect& parentRect, const Canvas* rootCanvas) const;
     void Adopt() const;
     void Apply() const;
 
@@ -104,6 +136,7 @@ class RectTransform final : public Component {
     mutable std::optional<Vector2> pendingOffsetMax_;
     mutable Vector3 written_{0.0f};
     mutable bool hasWritten_ = false;
+    mutable Siblings siblings_;
 };
 
 }  // namespace engine

@@ -52,20 +52,26 @@ UiModule& UiModule::Install(Engine& engine) {
 }
 
 namespace {
-void LayoutTree(GameObject& go) {
-    if (auto* grid = go.GetComponent<GridLayoutGroup>(); grid != nullptr && grid->isActiveAndEnabled()) {
+// Top-down, so each rectangle is placed in its parent's rectangle as just laid
+// out instead of working it out again up the chain.
+void LayoutTree(GameObject& go, const Rect& parentRect, const Canvas* rootCanvas) {
+    const auto* rt = go.GetComponent<RectTransform>();
+    if (auto* grid = rt != nullptr ? rt->grid() : go.GetComponent<GridLayoutGroup>();
+        grid != nullptr && grid->isActiveAndEnabled()) {
         grid->LayoutNow();
     }
-    if (const auto* rt = go.GetComponent<RectTransform>()) rt->Sync();
+    Rect own;
+    if (rt != nullptr) own = rt->SyncWithin(parentRect, rootCanvas);
     for (Transform* child : go.transform().children()) {
-        if (child->gameObject().activeInHierarchy()) LayoutTree(child->gameObject());
+        // Below a root canvas no canvas is a root one.
+        if (child->gameObject().activeInHierarchy()) LayoutTree(child->gameObject(), own, nullptr);
     }
 }
 }  // namespace
 
 void UiModule::LayoutAll() {
     for (Canvas* c : Canvas::ActiveCanvases()) {
-        if (c->isRootCanvas()) LayoutTree(c->gameObject());
+        if (c->isRootCanvas()) LayoutTree(c->gameObject(), Rect{}, c);
     }
 }
 
