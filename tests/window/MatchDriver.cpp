@@ -111,6 +111,9 @@ void MatchDriver::Update() {
     }
     if (StepSeconds() > step.timeout) {
         Fail(step.what + ": not done within " + std::to_string(static_cast<int>(step.timeout)) + " s");
+        // What the screen showed then, to tell a game fault from a script that lost its way.
+        if (auto* window = engine::Engine::Current()->GetModule<engine::sdl::WindowModule>())
+            window->AddScreenshot({engine::Engine::Current()->frameCount() + 1, out / "failed.png"});
         ReleasePad();
         Finish();
     }
