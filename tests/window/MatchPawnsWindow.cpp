@@ -44,7 +44,8 @@ protoPB::RoleData Fighter() {
     role.set_level(10);
     role.set_blood(235);
     OrderedBag bag;
-    for (auto [type, count] : {std::pair{protoPB::Sword, 12}, std::pair{protoPB::FlyFireBall, 2}}) {
+    for (auto [type, count] : {std::pair{protoPB::Sword, 12}, std::pair{protoPB::FlyFireBall, 2},
+                               std::pair{protoPB::ZhiXueCao, 6}}) {
         protoPB::PropItem item;
         item.set_proptype(type);
         item.set_count(count);
@@ -193,8 +194,14 @@ class MatchPawns final : public MatchDriver {
                         return true;
                     }
                 }
-                AIPawn* pawn = NearestPawnObject();
-                if (pawn == nullptr) return false;
+                // One pawn at a time: blows spread over the crowd would fell none
+                // before their own blows fell the player.
+                AIPawn* pawn = PawnById(target_);
+                if (pawn == nullptr) {
+                    pawn = NearestPawnObject();
+                    if (pawn == nullptr) return false;
+                    target_ = pawn->PawnId();
+                }
                 const engine::Vector3 d = pawn->transform().position() - LocalPosition();
                 const EDirection towards = std::abs(d.x) > std::abs(d.z)
                                                ? (d.x > 0 ? EDirection::Right : EDirection::Left)
@@ -217,6 +224,13 @@ class MatchPawns final : public MatchDriver {
                         break;
                     case 20:
                         TapUse();
+                        break;
+                    case 30:
+                        if (Blood() < 120 && BagCount(protoPB::ZhiXueCao) > 0)
+                            TapPropCell(protoPB::ZhiXueCao);
+                        break;
+                    case 36:
+                        if (Blood() < 120 && BagCount(protoPB::ZhiXueCao) > 0) TapUse();
                         break;
                     default:
                         break;
@@ -279,6 +293,7 @@ class MatchPawns final : public MatchDriver {
     std::map<std::int32_t, float> firstSeen_;
     std::vector<std::int32_t> fighters_;
     std::int32_t victim_ = 0;
+    std::int32_t target_ = 0;  // the pawn the sword is on
     std::int32_t fireId_ = 0;
     engine::Vector3 fireFrom_{0.0f};
     std::size_t propsBefore_ = 0;

@@ -120,7 +120,7 @@ TEST_F(SpellTest, AFireballFliesAndItsExplosionHitsOnlyKnownPawns) {
     boom.add_targets(101);
     Event(protoPB::Evt_FlySpellExplosion, boom);
     EXPECT_EQ(hub_->FlySpellMng()->GetSpell(7), nullptr);
-    EXPECT_EQ(pawn->GetRoleTopComp()->CurrentBlood(), 80 - 20);
+    EXPECT_EQ(pawn->GetRoleTopComp()->CurrentBlood(), 60 - 20);  // the shipped ghost's blood less the blast
     Step();
     EXPECT_TRUE(engine::GameObject::FindObjectsOfType<FlySpell>().empty());
 }

@@ -114,12 +114,12 @@ TEST_F(StandinPawnsTest, APawnChasesFarPlayersAndAttacksNearOnesAtItsRate) {
         const auto op = As<protoPB::OperatePackage>(sent[i + 1].body);
         EXPECT_EQ(op.oprole(), p.id);
         const auto se = As<protoPB::SkillEffect>({op.data().begin(), op.data().end()});
-        EXPECT_EQ(se.proptype(), protoPB::Sword);
+        EXPECT_EQ(se.proptype(), protoPB::SkeletonHand);
         EXPECT_EQ(se.targetid(0), 1);
     }
-    // 10 s at one attack every 1.5 s.
-    EXPECT_GE(attacks, 5u);
-    EXPECT_LE(attacks, 7u);
+    // 10 s at one attack every 2.5 s.
+    EXPECT_GE(attacks, 3u);
+    EXPECT_LE(attacks, 4u);
 }
 
 TEST_F(StandinPawnsTest, ADeadPawnDropsItsBagAfterTheEchoAndItsAreaRefills) {
