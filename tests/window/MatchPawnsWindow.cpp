@@ -18,8 +18,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "protocol/OrderedMaps.h"
 #include "tests/window/MatchDriver.h"
+#include "tests/window/WindowSession.h"
 #include "world/actors/ERoleAnimeState.h"
 #include "world/actors/Role.h"
 #include "world/ai/AIAniState.h"
@@ -43,15 +43,8 @@ protoPB::RoleData Fighter() {
     protoPB::RoleData role = MatchDriver::DefaultProfile();
     role.set_level(10);
     role.set_blood(235);
-    OrderedBag bag;
-    for (auto [type, count] : {std::pair{protoPB::Sword, 12}, std::pair{protoPB::FlyFireBall, 2},
-                               std::pair{protoPB::ZhiXueCao, 6}}) {
-        protoPB::PropItem item;
-        item.set_proptype(type);
-        item.set_count(count);
-        bag.Props.Set(type, item);
-    }
-    role.set_bag(ToByteString(bag));
+    role.set_bag(
+        windowtest::PropBag({{protoPB::Sword, 12}, {protoPB::FlyFireBall, 2}, {protoPB::ZhiXueCao, 6}}));
     return role;
 }
 

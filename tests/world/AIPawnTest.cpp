@@ -168,10 +168,7 @@ TEST_F(AIPawnTest, ADeadPawnLeavesTheRegistryAndIgnoresActions) {
     ASSERT_NE(pawn, nullptr);
     protoPB::GERoleDead dead;
     dead.set_roleid(103);
-    protoPB::GameEventPackage pkg;
-    pkg.set_eventtype(protoPB::Evt_RoleDead);
-    pkg.set_data(dead.SerializeAsString());
-    Deliver(protoPB::GameEvent, Bytes(pkg));
+    Event(protoPB::Evt_RoleDead, dead);
     EXPECT_EQ(hub_->GetPawn(103), nullptr);
     EXPECT_EQ(hub_->AIMng()->Count(), 0u);
     Move(103, {3, 0, 0}, {50, 0, 50}, {60, 0, 50});

@@ -19,14 +19,6 @@ namespace {
 
 class GameEventTest : public OperationTest {
   protected:
-    template <typename M>
-    void Event(protoPB::EGameEvent type, const M& data) {
-        protoPB::GameEventPackage pkg;
-        pkg.set_eventtype(type);
-        pkg.set_data(data.SerializeAsString());
-        Deliver(protoPB::GameEvent, Bytes(pkg));
-    }
-
     static protoPB::MapProp Drop(std::int32_t id, protoPB::EPropType type, std::int32_t count) {
         protoPB::MapProp p;
         p.set_propid(id);

@@ -96,6 +96,13 @@ class MatchTest : public testing::Test {
     void Deliver(protoPB::EClientMsg code, const std::vector<std::uint8_t>& body) {
         client_->cmdNotify->DoCallBack(Package(static_cast<std::int16_t>(code), body));
     }
+    // A game event from the server, as the match's event channel carries it.
+    void Event(protoPB::EGameEvent type, const google::protobuf::MessageLite& data) {
+        protoPB::GameEventPackage pkg;
+        pkg.set_eventtype(type);
+        pkg.set_data(data.SerializeAsString());
+        Deliver(protoPB::GameEvent, Bytes(pkg));
+    }
 
     void MapReply(const std::vector<protoPB::RoleInfoInRoom>& roles) {
         protoPB::MapInfoResponse map;

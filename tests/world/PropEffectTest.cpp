@@ -241,22 +241,16 @@ TEST_F(PropEffectTest, AMissingEffectTemplateIsLoggedAndTheBloodStillChanges) {
 // Through the match's events, with the shipped thunder talisman: the check
 // hurts and gathers the cloud, the attack's end strikes and clears it.
 TEST_F(PropEffectTest, ADelayedAttackThroughTheEventsLeavesItsCloudUntilItsEnd) {
-    const auto event = [this](protoPB::EGameEvent type, const google::protobuf::Message& data) {
-        pb::GameEventPackage pkg;
-        pkg.set_eventtype(type);
-        pkg.set_data(data.SerializeAsString());
-        Deliver(pb::GameEvent, Bytes(pkg));
-    };
     pb::GEDelayCheckTargetDone check;
     check.set_roleid(1);
     *check.mutable_skeffect() = Use(pb::FuYellowThunder, {2});
-    event(pb::Evt_DelayCheckTarget, check);
+    Event(pb::Evt_DelayCheckTarget, check);
     EXPECT_EQ(Blood(*bob), 25);
     EXPECT_TRUE(Effect(*bob).HasEffectAnime(pb::FuYellowThunder));
     pb::GEDelayAttackDone done;
     done.set_roleid(2);
     done.set_proptype(pb::FuYellowThunder);
-    event(pb::Evt_DelayAttack, done);
+    Event(pb::Evt_DelayAttack, done);
     EXPECT_EQ(Blood(*bob), 0);
     EXPECT_FALSE(Effect(*bob).HasEffectAnime(pb::FuYellowThunder));
 }

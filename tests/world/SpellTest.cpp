@@ -32,14 +32,6 @@ class SpellTest : public OperationTest {
   protected:
     void SetUp() override { local = &EnterWith({RoleRecord(1, "ann", 0, 0)}); }
 
-    template <typename M>
-    void Event(protoPB::EGameEvent type, const M& data) {
-        protoPB::GameEventPackage pkg;
-        pkg.set_eventtype(type);
-        pkg.set_data(data.SerializeAsString());
-        Deliver(protoPB::GameEvent, Bytes(pkg));
-    }
-
     void Use(const protoPB::SkillEffect& se) { local->PropEffectComp()->PropSkillEffect(se, local); }
 
     // A lone flying spell on the simulated clock, fed by a record of our own.
