@@ -321,23 +321,37 @@ TEST_F(ClipTest, ATrailTimeOfOneOrMoreBecomesZeroSoTheTrailHidesAtOnce) {
 }
 
 TEST_F(ClipTest, AnAttackCutShortByAnOperateHidesTheTrailAndCarriesOutTheWaitingSwap) {
-    Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
-    auto* animator = me.GetComponent<engine::Animator>();
-    ASSERT_NE(animator, nullptr);
-    Step();
-    HandPropSword* sword = SwordInHand(me);
-    ASSERT_NE(sword, nullptr);
-    me.AnimeState()->SetState(ERoleAnimeState::Attack);
-    Step(3);
-    EXPECT_TRUE(sword->TrailShown());
-    me.OpComp()->ShowPropInHand(protoPB::LongSword);
-    EXPECT_EQ(InHand(me), "sword");
-    me.PlayOperateAnime();  // any state goes to the operate clip
-    Step();
-    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Operate");
-    EXPECT_FALSE(sword->TrailShown());
-    harness_.StepSeconds(1.0f, kFrame);
-    EXPECT_EQ(InHand(me), "longsword");
+    for (const bool swapWaits : {false, true}) {
+        SCOPED_TRACE(swapWaits ? "a swap waits" : "no swap");
+        client_ = nullptr;
+        Role& me = Enter({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword)});
+        auto* animator = me.GetComponent<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        Step();
+        // The swap destroys the model: held weakly, it reads as gone then.
+        const engine::Handle<HandPropSword> sword(SwordInHand(me));
+        ASSERT_TRUE(sword.IsAlive());
+        me.AnimeState()->SetState(ERoleAnimeState::Attack);
+        Step(3);
+        EXPECT_TRUE(sword->TrailShown());
+        if (swapWaits) {
+            me.OpComp()->ShowPropInHand(protoPB::LongSword);
+            EXPECT_EQ(InHand(me), "sword");
+        }
+        me.PlayOperateAnime();  // any state goes to the operate clip
+        Step();
+        EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().name, "Operate");
+        if (swapWaits) {
+            EXPECT_FALSE(sword.IsAlive());
+            EXPECT_EQ(InHand(me), "longsword");
+        } else {
+            ASSERT_TRUE(sword.IsAlive());
+            EXPECT_FALSE(sword->TrailShown());
+            EXPECT_EQ(InHand(me), "sword");
+        }
+        harness_.StepSeconds(1.0f, kFrame);
+        EXPECT_EQ(InHand(me), swapWaits ? "longsword" : "sword");
+    }
 }
 
 TEST_F(ClipTest, AChoiceMadeAtOnceDropsTheSwapStillWaitingSoItNeverComesBack) {

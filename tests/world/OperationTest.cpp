@@ -321,3 +321,77 @@ TEST_F(OperationTest, AUsedHerbHealsItsUserAndLeavesTheBag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OperationTest, AWeaponsUseSetsTheAttackStateAndAPropWithoutARecordChangesNothing) {
+    const struct {
+        const char* what;
+        std::int32_t user;
+        protoPB::EPropType prop;
+        ERoleAnimeState state;  // of the user afterwards
+        std::int32_t swords;    // in the local bag afterwards
+    } cases[] = {
+        {"the local player's sword", 1, protoPB::Sword, ERoleAnimeState::Attack, 0},
+        {"another player's sword", 2, protoPB::Sword, ERoleAnimeState::Attack, 1},
+        {"a prop without a record", 1, protoPB::PropNone, ERoleAnimeState::Idle, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        client_ = nullptr;
+        Role& me = EnterWith({RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 40, 0)});
+        Role& user = c.user == 1 ? me : *hub_->GetOtherRole(2);
+        me.BagComp()->Add(protoPB::Sword, 1);
+        ASSERT_EQ(user.AnimeState()->CurState(), ERoleAnimeState::Idle);
+        engine::LogCapture log;
+        protoPB::SkillEffect use;
+        use.set_proptype(c.prop);
+        use.set_error(protoPB::SE_NoneErr);
+        Operation(Echo(protoPB::UseProp, c.user, use));
+        Step();
+        EXPECT_EQ(user.AnimeState()->CurState(), c.state);
+        const BagItem* swords = me.BagComp()->Find(protoPB::Sword);
+        EXPECT_EQ(swords ? swords->Count : 0, c.swords);
+        EXPECT_EQ(me.BagComp()->Find(protoPB::ZhiXueCao)->Count, 2);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error, "PropNoneis null"), c.prop == protoPB::PropNone);
+    }
+}
+
+TEST_F(OperationTest, ABurstOfEchoesInOneFrameAllReachTheMapAndTheBag) {
+    EnterWith({RoleRecord(1, "ann", 0, 0), RoleRecord(2, "bob", 40, 0)});
+    Role& bob = *hub_->GetOtherRole(2);
+    constexpr std::int32_t kBurst = 2000;
+    constexpr std::int32_t kFirstId = 1000;
+    for (std::int32_t id = kFirstId; id < kFirstId + kBurst; ++id) {
+        engine::GameObject& go = engine::GameObject::Create("Herb-" + std::to_string(id));
+        Prop& p = go.AddComponent<Prop>();
+        p.TargetType = protoPB::Prop;
+        p.TargetID = id;
+        p.PropType = protoPB::ZhiXueCao;
+        p.Count = 1;
+        hub_->PropMap()->AddProp(id, go);
+    }
+    protoPB::OpTriggerOpRes box;
+    box.set_triggeropid(3);
+    box.add_findprops(protoPB::ZhiXueCao);
+    Operation(Echo(protoPB::OperateTrigger, 2, box));
+    for (std::int32_t id = kFirstId; id < kFirstId + kBurst; ++id) Operation(PickUpEcho(2, id));
+    box.set_findprops(0, protoPB::Shoes);
+    Operation(Echo(protoPB::OperateTrigger, 2, box));
+    ASSERT_EQ(bob.OpComp()->OpQueue.size(), static_cast<std::size_t>(kBurst + 2));
+    // The long queue catches up at once instead of holding thousands of frames' worth.
+    Step();
+    EXPECT_LE(bob.OpComp()->OpQueue.size(), OperationComponent::kQueueCollapseAt);
+    Step(static_cast<int>(OperationComponent::kQueueCollapseAt));
+    EXPECT_TRUE(bob.OpComp()->OpQueue.empty());
+    std::int32_t left = 0;
+    for (std::int32_t id = kFirstId; id < kFirstId + kBurst; ++id)
+        left += hub_->PropMap()->GetProp(id) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+    ASSERT_NE(bob.BagComp()->Find(protoPB::ZhiXueCao), nullptr);
+    EXPECT_EQ(bob.BagComp()->Find(protoPB::ZhiXueCao)->Count, 1);
+    ASSERT_NE(bob.BagComp()->Find(protoPB::Shoes), nullptr);
+    EXPECT_EQ(bob.BagComp()->Find(protoPB::Shoes)->Count, 1);
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include <optional>
 
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/Object.h"
 #include "engine/platform/LogCapture.h"
 #include "tests/world/OperationTestSupport.h"
@@ -187,26 +190,17 @@ TEST_F(TriggerTest, TheEchoMovesTheShippedPlateAndOpensTheBoxItNames) {
     EXPECT_EQ(box->State(), 1);
 }
 
-static protoPB::OpTriggerOpRes Res(protoPB::OpTriggerOpRes res, int state) {
+static protoPB::OpTriggerOpRes BoxRes(std::int32_t id, int state, std::vector<protoPB::EPropType> found) {
+    protoPB::OpTriggerOpRes res;
+    res.set_triggeropid(id);
     res.set_state(state);
+    for (const protoPB::EPropType p : found) res.add_findprops(p);
     return res;
 }
 
-TEST_F(TriggerTest, ABoxOpenedTwiceGivesItsPropOnce) {
-    protoPB::OpTriggerOpRes res;
-    res.set_triggeropid(401);
-    res.set_state(1);
-    res.add_findprops(protoPB::ZhiXueCao);
-    const std::int32_t before = ProfileProp(protoPB::ZhiXueCao);
-    Operation(Echo(protoPB::OperateTrigger, 1, res));
-    Operation(Echo(protoPB::OperateTrigger, 1, res));
-    EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), before + 1);
-    EXPECT_EQ(hub_->TriggerOpMng()->GetTriggerOp(401)->State(), 1);
-}
-
-TEST_F(TriggerTest, ABoxItsPlateOpenedGivesItsPropAtTheFirstOperateAndNoneWhenShut) {
+TEST_F(TriggerTest, EveryOperateEchoGivesWhatItFoundWhateverTheBoxsStateOrPast) {
     protoPB::OnTriggerRes plate;
-    plate.set_triggerid(1);
+    plate.set_triggerid(301);
     plate.set_state(1);
     auto* e = plate.add_effectreslist();
     e->set_targettype(protoPB::TriggerOp);
@@ -214,12 +208,64 @@ TEST_F(TriggerTest, ABoxItsPlateOpenedGivesItsPropAtTheFirstOperateAndNoneWhenSh
     e->set_state(1);
     Operation(Echo(protoPB::OnTrigger, 1, plate));
     ASSERT_EQ(hub_->TriggerOpMng()->GetTriggerOp(401)->State(), 1);
-    const std::int32_t before = ProfileProp(protoPB::ZhiXueCao);
-    protoPB::OpTriggerOpRes res;
-    res.set_triggeropid(401);
-    res.add_findprops(protoPB::ZhiXueCao);
-    for (const int state : {1, 0, 1}) Operation(Echo(protoPB::OperateTrigger, 1, Res(res, state)));
-    EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), before + 1);
+    // Opened by its plate, then operated open, shut, shut again, open, open again.
+    std::int32_t herbs = ProfileProp(protoPB::ZhiXueCao);
+    for (const int state : {1, 0, 0, 1, 1}) {
+        SCOPED_TRACE(state);
+        Operation(Echo(protoPB::OperateTrigger, 1, BoxRes(401, state, {protoPB::ZhiXueCao})));
+        EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), ++herbs);
+        EXPECT_EQ(Toast(), "获得 止血草 × 1");
+        EXPECT_EQ(hub_->TriggerOpMng()->GetTriggerOp(401)->State(), state);
+    }
+    // A box the registry does not hold still hands over what the server found.
+    Operation(Echo(protoPB::OperateTrigger, 1, BoxRes(999, 0, {protoPB::ZhiXueCao, protoPB::Shoes})));
+    EXPECT_EQ(ProfileProp(protoPB::ZhiXueCao), herbs + 1);
+    EXPECT_EQ(ProfileProp(protoPB::Shoes), 1);
+}
+
+TEST_F(TriggerTest, ABoxGivenTheStateItHasPlaysNoSecondAnimationOrSound) {
+    TriggerOp* box = hub_->TriggerOpMng()->GetTriggerOp(401);
+    ASSERT_NE(box, nullptr);
+    auto* animator = box->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(box->State(), protoPB::TopClose);
+    auto openSounds = [this] {
+        int n = 0;
+        for (const auto& p : engine::AudioSystem::Install(harness_.engine()).recorder()->plays())
+            n += p.clip == "openbox" ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* step;
+        bool byEcho;
+        int state;
+        bool open;
+        int sounds;
+    };
+    const Case cases[] = {
+        {"echo opens", true, 1, true, 1},
+        {"effect entry, open again", false, 1, true, 1},
+        {"echo, open again", true, 1, true, 1},
+        {"echo shuts", true, 0, false, 1},
+        {"effect entry, shut again", false, 0, false, 1},
+        {"effect entry opens", false, 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (c.byEcho) {
+            Operation(Echo(protoPB::OperateTrigger, 1, BoxRes(401, c.state, {})));
+        } else {
+            protoPB::EffectRes entry;
+            entry.set_targettype(protoPB::TriggerOp);
+            entry.set_targetid(401);
+            entry.set_state(c.state);
+            box->DoTriggerEffect(entry);
+        }
+        Step();
+        EXPECT_EQ(box->State(), c.state);
+        EXPECT_EQ(animator->GetBool("IsOpen"), c.open);
+        EXPECT_EQ(openSounds(), c.sounds);
+    }
 }
 
 TEST_F(TriggerTest, TheTaijiBoxShowsItsPropOnlyWhileOpenAndGivesItOnce) {
@@ -247,7 +293,7 @@ TEST_F(TriggerTest, TheTaijiBoxShowsItsPropOnlyWhileOpenAndGivesItOnce) {
     };
     for (const Case& c : cases) {
         if (c.byOperate) {
-            EXPECT_TRUE(box.OpTrigger(c.state)) << c.step;
+            box.OpTrigger(c.state);
         } else {
             box.BeTrigger(c.state);
         }
@@ -255,7 +301,9 @@ TEST_F(TriggerTest, TheTaijiBoxShowsItsPropOnlyWhileOpenAndGivesItOnce) {
         EXPECT_EQ(collider.enabled(), c.reachable) << c.step;
         EXPECT_EQ(box.PropCount(), c.propCount) << c.step;
     }
-    EXPECT_FALSE(box.OpTrigger(1));
+    box.OpTrigger(1);
+    EXPECT_EQ(box.PropCount(), 0);
+    EXPECT_EQ(box.State(), 0);
 }
 
 TEST_F(TriggerTest, ADoorWallSwingsAwayFromTheFirstRoleAndShutsWhenTheLastLeaves) {
@@ -399,14 +447,21 @@ TEST_F(TriggerTest, APropTrapIgnoresItsLayerReportsOthersEachTimeAndGoesOffOnce)
     ASSERT_NE(trap, nullptr);
     protoPB::SkillEffect elsewhere = se;
     elsewhere.set_x(80);
-    // A second trap under a taken id lies on the map unregistered.
-    ASSERT_NE(PropTrigger::Lay(*hub_, elsewhere, 2, 71), nullptr);
+    {
+        // A second trap under a taken id would answer to the first one's id for good.
+        engine::LogCapture log;
+        EXPECT_EQ(PropTrigger::Lay(*hub_, elsewhere, 2, 71), nullptr);
+        EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "prop trap id already registered: 71"));
+    }
     EXPECT_EQ(hub_->SceneTriggerMng()->GetPropTrigger(71), trap);
     Step();
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<PropTrigger>().size(), 1u);
     for (int i = 0; i < 2; ++i) {
         WalkTo(*local_, 0, 40);
         WalkTo(*local_, 0, 0);
     }
+    WalkTo(*local_, 80, 40);
+    WalkTo(*local_, 0, 0);
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].type, protoPB::OnPropTrigger);

@@ -113,10 +113,6 @@ void OperationComponent::SendOperation(protoPB::EOpType opType, const google::pr
 void OperationComponent::Enqueue(protoPB::OperatePackage op) {
     OpQueue.push_back(std::move(op));
     if (OpQueue.size() > kQueueCollapseAt) CollapseMoves();
-    if (OpQueue.size() > kQueueHardLimit) {
-        engine::Log::Warning("echo queue full for " + gameObject().name() + ": the oldest echo dropped");
-        OpQueue.pop_front();
-    }
 }
 
 void OperationComponent::CollapseMoves() {
@@ -142,25 +138,34 @@ void OperationComponent::Update() {
     Pawn* actor = pawn.Get();
     if (actor == nullptr) return;
     if (OpQueue.empty()) collapseLogged = false;
+    Role* role = owner.Get();
+    if (actor->PawnType() == protoPB::PTPlayer) {
+        if (role == nullptr) return;
+        MoveComponent* move = role->GetMoveComp();
+        if (role->IsLocalRole()) {
+            if (move) move->LocalRoleUpdatePositionByDirection();
+            return;
+        }
+        if (move) move->ProxyMoveUpdate();
+    }
+    // One echo a frame; a longer queue catches up to its collapse length.
+    std::size_t turns = 1;
+    if (OpQueue.size() > kQueueCollapseAt) turns = OpQueue.size() - kQueueCollapseAt;
+    // An echo may end the actor: its waiting echoes end with it.
+    const engine::Handle<OperationComponent> self(this);
+    for (; turns > 0 && self.IsAlive() && !OpQueue.empty(); --turns) ApplyQueued();
+}
+
+void OperationComponent::ApplyQueued() {
+    const Pawn* actor = pawn.Get();
+    if (actor == nullptr) return;
+    protoPB::OperatePackage op = std::move(OpQueue.front());
+    OpQueue.pop_front();
     if (actor->PawnType() != protoPB::PTPlayer) {
-        if (OpQueue.empty()) return;
-        protoPB::OperatePackage op = std::move(OpQueue.front());
-        OpQueue.pop_front();
         if (op.optype() == protoPB::UseProp) RoleOperate(op);
         return;
     }
-    Role* role = owner.Get();
-    if (role == nullptr) return;
-    MoveComponent* move = role->GetMoveComp();
-    if (role->IsLocalRole()) {
-        if (move) move->LocalRoleUpdatePositionByDirection();
-        return;
-    }
-    if (move) move->ProxyMoveUpdate();
-    if (OpQueue.empty()) return;
-    protoPB::OperatePackage op = std::move(OpQueue.front());
-    OpQueue.pop_front();
-    ApplyProxyEcho(*role, op);
+    if (Role* role = owner.Get()) ApplyProxyEcho(*role, op);
 }
 
 void OperationComponent::ApplyProxyEcho(Role& role, const protoPB::OperatePackage& op) {
@@ -317,9 +322,8 @@ void OperationComponent::OpTriggerOpRes(const std::string& data) {
     GameScene* gs = gameScene.Get();
     if (gs == nullptr) return;
     TriggerOpManager* ops = gs->TriggerOpMng();
-    bool gives = true;
     if (TriggerOp* op = ops ? ops->GetTriggerOp(res.triggeropid()) : nullptr) {
-        gives = op->OpTrigger(res.state());
+        op->OpTrigger(res.state());
     } else {
         engine::Log::Info("trigger-operated object not found: " + std::to_string(res.triggeropid()));
     }
@@ -328,10 +332,7 @@ void OperationComponent::OpTriggerOpRes(const std::string& data) {
     Role* role = owner.Get();
     BagComponent* bag = role ? role->BagComp() : nullptr;
     if (bag == nullptr) return;
-    if (!gives && res.findprops_size() > 0) {
-        engine::Log::Info("props of a box not given again: " + std::to_string(res.triggeropid()));
-        return;
-    }
+    // The server owns the bag: what it says was found is given, shut box or not.
     for (const int found : res.findprops()) {
         const auto type = static_cast<protoPB::EPropType>(found);
         bag->Add(type, 1);

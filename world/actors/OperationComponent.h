@@ -14,14 +14,13 @@ class Role;
 
 // Every actor's operation sender and echo applier. Its per-frame tick drives
 // the local player's walking; another actor's echoes wait in OpQueue and one
-// is applied per frame.
+// is applied per frame, more while the queue is long.
 class OperationComponent final : public engine::Component {
   public:
-    // Past this many waiting echoes, superseded moves are collapsed.
+    // Past this many waiting echoes, superseded moves are collapsed, and the
+    // tick applies as many as it takes to come back to this length: no echo
+    // but a superseded move is ever dropped, and a flood does not pile up.
     static constexpr std::size_t kQueueCollapseAt = 32;
-    // A queue this long drops its oldest echo: a server flooding one actor
-    // must not grow memory without end.
-    static constexpr std::size_t kQueueHardLimit = 1024;
 
     std::deque<protoPB::OperatePackage> OpQueue;
 
@@ -43,6 +42,7 @@ class OperationComponent final : public engine::Component {
   private:
     void CreateOpRange(Role& role);
     void CollapseMoves();
+    void ApplyQueued();
     void ApplyProxyEcho(Role& role, const protoPB::OperatePackage& op);
     void UsePropRes(const protoPB::OperatePackage& opData);
     void OnTriggerRes(const std::string& data);

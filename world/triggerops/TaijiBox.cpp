@@ -15,11 +15,10 @@ void TaijiBox::SetReachable(bool on) {
     if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(on);
 }
 
-bool TaijiBox::OpTrigger(int) {
-    if (propCount <= 0) return false;
+void TaijiBox::OpTrigger(int) {
+    if (propCount <= 0) return;
     if (engine::GameObject* prop = PropObj.Get()) prop->SetActive(false);
     --propCount;
-    return true;
 }
 
 void TaijiBox::BeTrigger(int state) {

@@ -14,7 +14,7 @@ class TaijiBox final : public TriggerOp {
     engine::Handle<engine::GameObject> PropObj;
 
     void Start() override;
-    bool OpTrigger(int state) override;
+    void OpTrigger(int state) override;
     void BeTrigger(int state) override;
     void Open() override;
     void Close() override;

@@ -12,24 +12,18 @@ void TriggerOp::Awake() {
     anime = engine::Handle<engine::Animator>(gameObject().GetComponent<engine::Animator>());
 }
 
-bool TriggerOp::Apply(int state, bool openOnNonZero) {
-    if (state == curState) return false;
+void TriggerOp::Apply(int state, bool openOnNonZero) {
+    if (state == curState) return;
     if ((state != 0) == openOnNonZero) {
         Open();
     } else {
         Close();
     }
     curState = state;
-    return true;
 }
 
-bool TriggerOp::OpTrigger(int state) {
+void TriggerOp::OpTrigger(int state) {
     Apply(state, true);
-    // Its props come out once, with the first operate that finds it open,
-    // whether that operate opened it or a plate did before.
-    if (state == protoPB::TopClose || propsGiven) return false;
-    propsGiven = true;
-    return true;
 }
 
 void TriggerOp::BeTrigger(int state) {

@@ -20,9 +20,9 @@ class TriggerOp : public Target, public IBeEffect {
     int PropCount() const { return propCount; }
 
     void Awake() override;
-    // A role operated the box. False when the props the echo names must not be
-    // handed out: the box is shut, or it gave them already.
-    virtual bool OpTrigger(int state);
+    // A role operated the box. What it gives is the server's to say: the
+    // echo's props reach the bag whatever the box's state.
+    virtual void OpTrigger(int state);
     virtual void BeTrigger(int state);
     virtual void Open();
     virtual void Close();
@@ -40,10 +40,9 @@ class TriggerOp : public Target, public IBeEffect {
             .Field("curState", &T::curState);
     }
     // The shared step: the same state again does nothing, else open or close.
-    bool Apply(int state, bool openOnNonZero);
+    void Apply(int state, bool openOnNonZero);
 
     int propCount = 0;
     int curState = protoPB::TopClose;
-    bool propsGiven = false;
     engine::Handle<engine::Animator> anime;
 };

@@ -76,7 +76,8 @@ PropTrigger* PropTrigger::Lay(GameScene& gs, const protoPB::SkillEffect& se, std
     copy->transform().SetLocalScale(tmpl->worldScale());
     copy->transform().SetPosition(engine::Vector3(se.x(), 0.0f, se.y()));
     trap->SetData(opRoleId, id, se.proptype());
-    if (TriggerManager* triggers = gs.SceneTriggerMng()) triggers->AddPropTrigger(*trap);
+    TriggerManager* triggers = gs.SceneTriggerMng();
+    if (triggers != nullptr && !triggers->AddPropTrigger(*trap)) return nullptr;
     return trap;
 }
 

@@ -26,7 +26,8 @@ class PropTrigger final : public engine::Component {
     float Height() const { return height; }
 
     // The drop of a trap prop: a copy of its template under the match's trap
-    // root at (x, 0, y), registered by its id. Null when nothing was laid.
+    // root at (x, 0, y), registered by its id. Null when nothing was laid or
+    // its id was taken.
     static PropTrigger* Lay(GameScene& gs, const protoPB::SkillEffect& se, std::int32_t opRoleId,
                             std::int32_t id);
 

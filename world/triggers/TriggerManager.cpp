@@ -18,12 +18,18 @@ PropTrigger* TriggerManager::GetPropTrigger(std::int32_t id) const {
     return it == propTriggerDict.end() ? nullptr : it->second.Get();
 }
 
-void TriggerManager::AddPropTrigger(PropTrigger& pTrg) {
-    if (GetPropTrigger(pTrg.ID) != nullptr) {
-        engine::Log::Warning("prop trap id already registered: " + std::to_string(pTrg.ID));
-        return;
+bool TriggerManager::AddPropTrigger(PropTrigger& pTrg) {
+    const PropTrigger* held = GetPropTrigger(pTrg.ID);
+    if (held == &pTrg) return true;
+    if (held != nullptr) {
+        // Left alive it would answer to the other trap's id and never go.
+        engine::Log::Warning("prop trap id already registered: " + std::to_string(pTrg.ID) +
+                             ", copy removed: " + pTrg.gameObject().name());
+        engine::Object::Destroy(pTrg.gameObject());
+        return false;
     }
     propTriggerDict[pTrg.ID] = engine::Handle<PropTrigger>(&pTrg);
+    return true;
 }
 
 void TriggerManager::RemovePropTrigger(std::int32_t id) {

@@ -17,8 +17,8 @@ class TriggerManager {
 
     Trigger* GetTrigger(std::int32_t id) const;
     PropTrigger* GetPropTrigger(std::int32_t id) const;
-    // A trap whose id is taken stays where it lies, unregistered.
-    void AddPropTrigger(PropTrigger& pTrg);
+    // A trap whose id is taken is destroyed; false then.
+    bool AddPropTrigger(PropTrigger& pTrg);
     void RemovePropTrigger(std::int32_t id);
     // Ready plates react while b is true; the mission start passes false.
     void EnableReadyTrigger(bool b);
