@@ -23,12 +23,12 @@
 #include "world/props/BagComponent.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameEventComponent.h"
+#include "world/spells/ColliderSpellManager.h"
+#include "world/spells/FlySpellManager.h"
 #include "world/triggerops/TriggerOp.h"
 #include "world/triggerops/TriggerOpManager.h"
 #include "world/triggers/Trigger.h"
 #include "world/triggers/TriggerManager.h"
-#include "world/spells/ColliderSpellManager.h"
-#include "world/spells/FlySpellManager.h"
 
 namespace {
 
