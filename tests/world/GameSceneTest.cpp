@@ -1,5 +1,6 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Object.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerEventData.h"
@@ -246,11 +247,25 @@ TEST_F(GhostDeathTest, APropSpawnedLateIsFoundAtTheThirdLookAndRemovedASecondLat
     prop.AddComponent<PropStatic>();
     hub.PropMap()->AddProp(42, prop);
     engine::Handle<engine::GameObject> held(prop);
-    harness_.StepSeconds(0.64f, kFrame);  // found at 0.6 s; removal due at 1.6 s
+    prop.transform().SetPosition({12, 0, -8});
+    harness_.StepSeconds(0.14f, kFrame);  // found at 0.6 s; removal due at 1.6 s
+    // The flash bursts where the prop stood, and its ring outlasts the burst.
+    engine::GameObject* flash = engine::GameObject::Find("GhostFlash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->transform().position(), engine::Vector3(12, 0, -8));
+    auto* burst = flash->GetComponentInChildren<engine::ParticleSystem>(true);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->particleCount(), 0);
+    engine::Handle<engine::GameObject> shown(*flash);
+    harness_.StepSeconds(0.5f, kFrame);
     EXPECT_TRUE(held.IsAlive());
     harness_.StepSeconds(0.5f, kFrame);
     EXPECT_FALSE(held.IsAlive());
     EXPECT_EQ(hub.PropMap()->GetProp(42), nullptr);
+    harness_.StepSeconds(3.8f, kFrame);  // 5.4 s: the copy ends at 5.6 s
+    EXPECT_TRUE(shown.IsAlive());
+    harness_.StepSeconds(0.4f, kFrame);
+    EXPECT_FALSE(shown.IsAlive());
 }
 
 TEST_F(GhostDeathTest, APropNeverSpawnedIsLookedForFiveTimesAndNothingFails) {

@@ -299,9 +299,27 @@ TEST_F(BufferTest, AMismatchedEndLeavesTheBufferAndASecondEndDoesNothing) {
     EXPECT_FLOAT_EQ(Speed(*ann), 50.0f);
 }
 
-TEST_F(BufferTest, WalkingSpeedNeverGoesBelowStandingStill) {
-    ann->BufferComp()->SetBuffer(pb::SkeletonHand);
-    EXPECT_FLOAT_EQ(Speed(*ann), 0.0f);
+// The slow's -80 stops a pawn of speed 50; its +80 end gives back only the 50
+// it took, whether the server ends it or the next buffer does.
+TEST_F(BufferTest, WalkingSpeedNeverGoesBelowStandingStillAndTheEndRestoresIt) {
+    const struct {
+        pb::EPropType next;  // PropNone: the server's end
+        float after;
+    } cases[] = {{pb::PropNone, 50.0f}, {pb::Shoes, 70.0f}, {pb::StealthBall, 50.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(pb::EPropType_Name(c.next));
+        BufferComponent& buffer = *ann->BufferComp();
+        buffer.SetBuffer(pb::SkeletonHand);
+        EXPECT_FLOAT_EQ(Speed(*ann), 0.0f);
+        if (c.next == pb::PropNone) {
+            buffer.BufferDone(pb::SkeletonHand);
+        } else {
+            buffer.SetBuffer(c.next);
+        }
+        EXPECT_FLOAT_EQ(Speed(*ann), c.after);
+        buffer.BufferDone(c.next);
+        EXPECT_FLOAT_EQ(Speed(*ann), 50.0f);
+    }
 }
 
 TEST_F(BufferTest, StealthLastsWhileAZoneOrTheBufferHidesThePawn) {

@@ -1,6 +1,8 @@
 #include <set>
 #include <string>
 
+#include "data/Global.h"
+#include "data/PropConfig.h"
 #include "engine/core/Object.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,6 +20,59 @@ using namespace matchtest;
 namespace {
 
 class ShippedTemplatesTest : public MatchTest {};
+
+// The effects a use of the prop shows, by the path its effect type takes. A
+// buffer or a drop shows none its record names: a heal shows the match's heal
+// effect and a trap its burst, both chosen by prop type.
+std::set<std::string> ShownByUse(const protoPB::SkillJsonStruct& p) {
+    std::set<std::string> shown;
+    const auto add = [&shown](const std::string& name) {
+        if (!name.empty()) shown.insert(name);
+    };
+    const auto byType = [&add](protoPB::EPropType type) {
+        if (const auto tmpl = Global::Instance().GetPropEffectPrefab(type)) add(tmpl->name());
+    };
+    const bool heals = p.effectparamvalue() > 0 || p.durendeffectparamvalue() > 0;
+    switch (p.effecttype()) {
+        case protoPB::PeAttack: {
+            // A delayed attack's one-shot comes before its targets are known.
+            const bool onTarget = p.parent() == protoPB::Target || p.parent() == protoPB::TargetPosition;
+            if (p.delaychecktargettime() <= 0 || !onTarget) add(p.effectanime());
+            add(p.dureffectanime());
+            if (p.effectparamvalue() > 0) byType(protoPB::ZhiXueCao);
+            break;
+        }
+        case protoPB::PeFlySpell:
+        case protoPB::PeSpawnAttack:
+            add(p.dureffectanime());  // the spell
+            add(p.effectanime());     // its blast
+            break;
+        case protoPB::PeBuffer:
+            if (heals && PropConfig::GetBufferRoleField(p.effectparam()) == protoPB::RfBlood)
+                byType(protoPB::ZhiXueCao);
+            break;
+        case protoPB::PeDrop:
+            if (p.istrigger()) byType(p.proptype());
+            break;
+        default:
+            break;
+    }
+    return shown;
+}
+
+// A name the table gives a prop is seen when that prop is used.
+TEST_F(ShippedTemplatesTest, EveryEffectTheTableNamesShowsWhenItsPropIsUsed) {
+    EnterMatch();
+    for (const auto& [type, record] : Global::Instance().PropCfg.AllProps()) {
+        SCOPED_TRACE(record->name());
+        const std::set<std::string> shown = ShownByUse(*record);
+        for (const std::string* name : {&record->effectanime(), &record->dureffectanime()}) {
+            if (!name->empty()) {
+                EXPECT_EQ(shown.count(*name), 1u) << *name;
+            }
+        }
+    }
+}
 
 // Every prop the table names lies on the map as its own kind, with its own look.
 TEST_F(ShippedTemplatesTest, EveryPropTemplateIsAPropOfItsTypeWithACollider) {

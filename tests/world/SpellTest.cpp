@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "engine/platform/LogCapture.h"
 #include "tests/world/OperationTestSupport.h"
@@ -68,23 +69,64 @@ TEST_F(SpellTest, HeadingFollowsTheDirectionXFirst) {
     }
 }
 
-TEST_F(SpellTest, FlightEndsOnItsDistanceWhateverTheFrameOrDirectionLength) {
+// The distance counts the steps; the direction is kept as sent, so one of
+// length 2 carries the spell twice as far.
+TEST_F(SpellTest, FlightEndsOnItsDistanceAlongTheDirectionAsSent) {
     const struct {
         float frame;
-        float dx;
+        float dx, dy;
         int framesToEnd;
-    } cases[] = {{0.1f, 1, 15}, {0.4f, 1, 4}, {0.1f, 2, 15}};
+        float endX, endZ;
+    } cases[] = {{0.1f, 1, 0, 15, 30, 0},
+                 {0.4f, 1, 0, 4, 30, 0},
+                 {0.1f, 2, 0, 15, 60, 0},
+                 {0.1f, 0, -0.5f, 15, 0, -15},
+                 {0.1f, 1, 1, 15, 30, 30}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frame << " " << c.dx);
-        FlySpell& fs = Flying(20, 30, c.dx, 0);
+        SCOPED_TRACE(testing::Message() << c.frame << " " << c.dx << "," << c.dy);
+        FlySpell& fs = Flying(20, 30, c.dx, c.dy);
         harness_.StepFrames(c.framesToEnd - 1, c.frame);
         EXPECT_TRUE(fs.Flying());
         harness_.StepFrames(3, c.frame);
         EXPECT_FALSE(fs.Flying());
-        EXPECT_NEAR(fs.transform().position().x, 30.0f, 1e-3f);
+        EXPECT_NEAR(fs.transform().position().x, c.endX, 1e-3f);
+        EXPECT_NEAR(fs.transform().position().z, c.endZ, 1e-3f);
         EXPECT_EQ(fs.transform().position().y, FlySpell::kFlyHeight);
         engine::Object::Destroy(fs.gameObject());
     }
+}
+
+// A zero direction does not move; one off the number line, or too long for
+// it, leaves the spell at a point the match can still use.
+TEST_F(SpellTest, ABadOrZeroDirectionKeepsTheSpellWhereItWasCastAndABadPointMakesNone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float dx, dy;
+        bool warned;
+    } cases[] = {{0, 0, false}, {nan, 0, true}, {1, inf, true}, {-inf, nan, true}, {3e38f, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        engine::LogCapture log;
+        FlySpell& fs = Flying(20, 30, c.dx, c.dy);
+        harness_.StepFrames(20, 0.1f);
+        const engine::Vector3 at = fs.transform().position();
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z));
+        if (c.dx != 3e38f) {
+            EXPECT_EQ(at, engine::Vector3(0, FlySpell::kFlyHeight, 0));
+        }
+        EXPECT_EQ(log.ContainsFragment(engine::LogLevel::Warning, "not a number"), c.warned);
+        engine::Object::Destroy(fs.gameObject());
+    }
+    // A cast point off the number line makes no spell at all.
+    engine::LogCapture log;
+    auto cast = Cast(protoPB::FlyFireBall, {7}, 1, 0);
+    cast.set_x(nan);
+    Use(cast);
+    EXPECT_EQ(hub_->FlySpellMng()->GetSpell(7), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "flying spell skipped: its point is not a number"));
+    Step();
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<FlySpell>().empty());
 }
 
 TEST_F(SpellTest, ASpeedOfZeroOrBelowDoesNotFly) {

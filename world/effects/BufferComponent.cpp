@@ -23,6 +23,7 @@ void BufferComponent::SetBuffer(protoPB::EPropType pType) {
     if (effectField != protoPB::RfNone && curBufferSkill) BufferDone(curBufferSkill->proptype());
     const auto si = Global::Instance().PropCfg.GetPropItem(pType);
     if (!si) return;
+    speedHeldBack = 0.0f;
     DoBufferEffect(*si, si->effectparamvalue());
     curBufferSkill = si;
     effectField = PropConfig::GetBufferRoleField(si->effectparam());
@@ -38,6 +39,7 @@ void BufferComponent::BufferDone(protoPB::EPropType pType) {
     }
     const auto si = curBufferSkill;
     DoBufferEffect(*si, si->durendeffectparamvalue());
+    speedHeldBack = 0.0f;
     effectField = protoPB::RfNone;
     curBufferSkill.reset();
 }
@@ -64,9 +66,13 @@ void BufferComponent::AddWalkSpeed(std::int32_t value) {
     auto* role = dynamic_cast<Role*>(ownerRole.Get());
     MoveComponent* move = role != nullptr ? role->GetMoveComp() : nullptr;
     if (move == nullptr) return;
-    // Never below standing still, whatever the table says.
-    const float target = std::max(0.0f, move->MoveSpeed() + static_cast<float>(value));
-    move->AddSpeed(target - move->MoveSpeed());
+    // Never below standing still, whatever the table says. The end gives
+    // back only what the start really took: what the floor held back of the
+    // start is held back of the end too.
+    const float want = static_cast<float>(value) + speedHeldBack;
+    const float added = std::max(0.0f, move->MoveSpeed() + want) - move->MoveSpeed();
+    move->AddSpeed(added);
+    speedHeldBack = want - added;
 }
 
 void BufferComponent::Stealth(std::int32_t value) {

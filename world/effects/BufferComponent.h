@@ -35,6 +35,9 @@ class BufferComponent {
     engine::Handle<Pawn> ownerRole;
     protoPB::ERoleField effectField = protoPB::RfNone;
     std::shared_ptr<const protoPB::SkillJsonStruct> curBufferSkill;
+    // The part of the active buffer's speed change that the floor at 0 kept
+    // from the speed (negative for a slow that stopped the pawn).
+    float speedHeldBack = 0.0f;
     int stealthZones = 0;
     bool stealthBuffer = false;
     bool hidden = false;

@@ -147,6 +147,10 @@ void PropEffectComponent::PropEffectBuffer(const protoPB::SkillEffect& se, const
 
 void PropEffectComponent::FlySpell(const protoPB::SkillEffect& se, const protoPB::SkillJsonStruct& si,
                                    Pawn*) {
+    if (!std::isfinite(se.x()) || !std::isfinite(se.y())) {
+        engine::Log::Warning("flying spell skipped: its point is not a number");
+        return;
+    }
     const auto tmpl = Global::Instance().GetPropEffectPrefab(si.dureffectanime());
     engine::GameObject* copy = tmpl ? engine::Object::Instantiate(*tmpl) : nullptr;
     ::FlySpell* fs = copy ? copy->GetComponent<::FlySpell>() : nullptr;

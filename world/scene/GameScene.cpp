@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "frontend/loading/Loading.h"
@@ -22,12 +23,12 @@
 #include "world/props/BagComponent.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameEventComponent.h"
+#include "world/spells/ColliderSpellManager.h"
+#include "world/spells/FlySpellManager.h"
 #include "world/triggerops/TriggerOp.h"
 #include "world/triggerops/TriggerOpManager.h"
 #include "world/triggers/Trigger.h"
 #include "world/triggers/TriggerManager.h"
-#include "world/spells/ColliderSpellManager.h"
-#include "world/spells/FlySpellManager.h"
 
 namespace {
 
@@ -345,6 +346,9 @@ engine::Routine GameScene::DelayGhostDeadEffect(protoPB::GEGuardianGhostDead ggd
         if (tmpl) {
             if (auto* effect =
                     engine::Object::Instantiate(*tmpl, prop->transform().position(), tmpl->root().rotation)) {
+                // Its burst waits to be played. Played here rather than as a prop
+                // effect, which would end the copy with the burst: the ring stays its 5 s.
+                if (auto* burst = effect->GetComponentInChildren<engine::ParticleSystem>(true)) burst->Play();
                 engine::Object::Destroy(*effect, 5.0f);
             }
         }

@@ -1,6 +1,8 @@
 #include "world/spells/FlySpell.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"
@@ -8,14 +10,18 @@
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
 #include "world/actors/Pawn.h"
 #include "world/effects/ParticleEffect.h"
 
 void FlySpell::Init(const protoPB::SkillEffect& se, const protoPB::SkillJsonStruct& si) {
     Id = se.targetid_size() > 0 ? se.targetid(0) : 0;
-    const engine::Vector3 dir(se.direction().x(), 0.0f, se.direction().y());
-    // A direction longer than 1 would fly farther than the record says.
-    direction = engine::SqrMagnitude(dir) > 0.0f ? engine::Normalize(dir) : engine::Vector3(0.0f);
+    // Kept as sent, length and all: the server reckons the flight the same way.
+    direction = engine::Vector3(se.direction().x(), 0.0f, se.direction().y());
+    if (!std::isfinite(direction.x) || !std::isfinite(direction.z)) {
+        engine::Log::Warning("flying spell " + std::to_string(Id) + " with a direction that is not a number");
+        direction = engine::Vector3(0.0f);
+    }
     transform().SetPosition(engine::Vector3(se.x(), kFlyHeight, se.y()));
     skItem = si;
     flySpeed = static_cast<float>(si.flyspeed());
@@ -39,8 +45,10 @@ void FlySpell::Update() {
     if (!Flying()) return;
     // The last step ends on the flight's end, whatever the frame time.
     const float step = std::min(flySpeed * engine::Time::deltaTime(), skItem.flydistance() - curFlyDistance);
-    transform().SetPosition(transform().position() + direction * step);
+    const engine::Vector3 next = transform().position() + direction * step;
     curFlyDistance += step;
+    // A step off the number line is not taken: the spell waits where it is.
+    if (std::isfinite(next.x) && std::isfinite(next.z)) transform().SetPosition(next);
 }
 
 void FlySpell::Explosion(float x, float y, const std::vector<Pawn*>& targets) {
