@@ -425,6 +425,29 @@ TEST_F(MatchHudTest, ASecondPickUpChangesOnlyTheCountAndTheLastUseSelectsTheNeig
     EXPECT_EQ(Bar().currentSelectItem.Get(), nullptr);
 }
 
+TEST_F(MatchHudTest, UsingUpTheSwordReportsTheNextPropThoughItHasNoModelInHand) {
+    Enter();
+    Add(protoPB::Sword, 1);
+    Add(protoPB::ZhiXueCao, 2);
+    ASSERT_EQ(SelectReports().size(), 1u);
+    ui_->SubBagItem(protoPB::Sword, 1);
+    ASSERT_EQ(SelectedType(), protoPB::ZhiXueCao);
+    EXPECT_TRUE(CellLit(protoPB::ZhiXueCao));
+    const auto reports = SelectReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].proptype(), protoPB::ZhiXueCao);
+    // The last type going leaves nothing selected and reports nothing.
+    ui_->SubBagItem(protoPB::ZhiXueCao, 2);
+    EXPECT_TRUE(SelectReports().empty());
+    Add(protoPB::Sword, 1);
+    ASSERT_EQ(SelectReports().size(), 1u);
+    ui_->SubBagItem(protoPB::Sword, 1);
+    EXPECT_TRUE(SelectReports().empty());
+    // A first prop afterwards is measured against no type, not the sword that went.
+    Add(protoPB::JinChuangYao, 1);
+    EXPECT_TRUE(SelectReports().empty());
+}
+
 TEST_F(MatchHudTest, RemovingAButtonThatIsNotSelectedKeepsTheSelection) {
     Enter();
     for (const auto t : {protoPB::ZhiXueCao, protoPB::JinChuangYao, protoPB::Shoes}) Add(t, 1);
