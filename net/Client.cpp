@@ -1,5 +1,6 @@
 #include "net/Client.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ComponentRegistry.h"
@@ -208,6 +209,7 @@ void Client::StartNotifyTick() {
 
 void Client::PingToServer() {
     pingTime = engine::Time::timeAsDouble();
+    if (unansweredPings_.size() < MaxUnansweredPings) unansweredPings_.push_back(pingTime);
     protoPB::PingPong ping;
     ping.set_time(WireFloat(static_cast<float>(pingTime)));
     Send(Package(Code(protoPB::Ping), EncodeRequest<protoPB::Ping>(ping)));
@@ -217,6 +219,14 @@ void Client::PingFromServer(const Package& /*pkg*/) {
     // The tiny bias keeps 0.25 s from reading as 249 ms after binary rounding.
     const double ms = (engine::Time::timeAsDouble() - pingTime) * 1000.0 + 1e-6;
     netDelay = static_cast<std::int32_t>(ms);
+    if (!unansweredPings_.empty()) unansweredPings_.pop_front();
+}
+
+std::int32_t Client::UnansweredPingWait() const {
+    if (unansweredPings_.empty()) return 0;
+    const double ms = (engine::Time::timeAsDouble() - unansweredPings_.front()) * 1000.0;
+    // A clock that went back, or a wait past what an int holds, stays in range.
+    return static_cast<std::int32_t>(std::clamp(ms, 0.0, 2147483647.0));
 }
 
 void Client::OnDisconnect(const Package& /*pkg*/) {

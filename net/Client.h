@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -23,6 +24,9 @@
 class Client final : public engine::Component {
   public:
     static constexpr float pingRate = 1.0f;
+    // Send times kept for pings without an answer; a server silent for longer
+    // than this many pings still shows the wait since the oldest kept one.
+    static constexpr std::size_t MaxUnansweredPings = 600;
 
     Client();
     ~Client() override;
@@ -70,6 +74,9 @@ class Client final : public engine::Component {
     void PingToServer();
 
     void PingFromServer(const Package& pkg);
+    // Milliseconds of game clock since the oldest ping still without an
+    // answer; 0 when every ping was answered.
+    std::int32_t UnansweredPingWait() const;
     void OnConnect(const Package& pkg);
     void OnCheckVersion(const Package& pkg);
     void OnDisconnect(const Package& pkg);
@@ -92,4 +99,6 @@ class Client final : public engine::Component {
 
     bool ticking_ = false;
     bool retired_ = false;
+    // Replies come in the order of the pings, so each answers the oldest.
+    std::deque<double> unansweredPings_;
 };

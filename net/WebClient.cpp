@@ -75,14 +75,14 @@ void WebClient::GetServer(const std::string& version, ResponseHandler onResponse
 
 void WebClient::StartWebRequest() {
     stage_ = Stage::WebService;
-    request_ = http_.Get(baseAddress_ + kDiscoveryPath + version_, TimeOutSeconds);
+    request_ = http_.Get(baseAddress_ + kDiscoveryPath + version_, TimeOut);
 }
 
 void WebClient::StartFallback() {
     stage_ = Stage::Fallback;
     const std::string url = "http://" + LocalStorage::GetDefalutServerAddress() + kFallbackPath + version_;
     engine::Log::Error("web 获取服务地址失败,尝试默认地址:" + url);
-    request_ = http_.Get(url, 0);
+    request_ = http_.Get(url, fallbackTimeOut_);
 }
 
 void WebClient::Update() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,10 @@
 class WebClient {
   public:
     static constexpr int webTryTimes = 3;
-    static constexpr long TimeOutSeconds = 3;
+    static constexpr std::chrono::milliseconds TimeOut{3000};
+    // The fallback is the last try: a server that takes the connection and
+    // never answers must still end in the failure box.
+    static constexpr std::chrono::milliseconds DefaultFallbackTimeOut{5000};
     // Ample for the discovery reply; a larger body fails its request.
     static constexpr std::size_t MaxReplyBytes = std::size_t{1} << 20;
     // Error uploads running at once; more are dropped with a log line, so a
@@ -43,6 +47,8 @@ class WebClient {
     // Starts discovery for client `version`; a discovery already running is dropped.
     void GetServer(const std::string& version, ResponseHandler onResponse);
     bool IsDiscovering() const { return stage_ != Stage::Idle; }
+    // Applies to fallbacks started later.
+    void SetFallbackTimeOut(std::chrono::milliseconds timeOut) { fallbackTimeOut_ = timeOut; }
     // Once per frame: advances the requests and the discovery.
     void Update();
 
@@ -79,6 +85,7 @@ class WebClient {
     FailureBox failureBox_;
     Stage stage_ = Stage::Idle;
     int failedRequests_ = 0;
+    std::chrono::milliseconds fallbackTimeOut_ = DefaultFallbackTimeOut;
     std::string version_;
     ResponseHandler onResponse_;
     std::shared_ptr<const engine::HttpRequest> request_;

@@ -82,21 +82,24 @@ void UINormalMall::OnSelectItem(InfoItem& item) {
     curSelected = ItemOf(item);
     if (!curSelected) return;
     InfoItem::MarkOnly(mallContent.Get(), &item);
-    ShowCount(1);
-    if (!countSlider) return;
-    if (!countSlider->enabled()) countSlider->SetEnabled(true);
+    if (countSlider) {
+        if (!countSlider->enabled()) countSlider->SetEnabled(true);
+        countSlider->SetMaxValue(static_cast<float>(MostAffordable(*curSelected)));
+        countSlider->SetValue(0);
+    }
+    // A slider already at 0 does not notify: the texts still follow it.
+    ShowCount(Count());
+}
+
+std::int32_t UINormalMall::MostAffordable(const protoPB::MallItem& product) {
+    if (product.pricevalue() <= 0) {
+        // A free or negative price would divide by zero or sell without limit.
+        engine::Log::Error("mall item " + std::to_string(product.produceid()) + " has no positive price");
+        return 0;
+    }
     const auto& role = Global::Instance().RoleInfo;
     const std::int32_t coin = role ? role->Coin() : 0;
-    std::int32_t most = 0;
-    if (curSelected->pricevalue() > 0) {
-        most = std::max(0, coin / curSelected->pricevalue());
-    } else {
-        // A free or negative price would divide by zero or sell without limit.
-        engine::Log::Error("mall item " + std::to_string(curSelected->produceid()) +
-                           " has no positive price");
-    }
-    countSlider->SetMaxValue(static_cast<float>(most));
-    countSlider->SetValue(0);
+    return std::max(0, coin / product.pricevalue());
 }
 
 void UINormalMall::OnCountSliderChange() {

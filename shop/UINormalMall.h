@@ -48,4 +48,6 @@ class UINormalMall final : public UIMallPanelBase {
     void RefreshUIData();
     std::int32_t Count() const { return SliderCount(countSlider); }
     void ShowCount(std::int32_t count);
+    // The slider's maximum: what the coins buy, coins whatever the currency.
+    static std::int32_t MostAffordable(const protoPB::MallItem& product);
 };

@@ -87,11 +87,13 @@ HttpClient::~HttpClient() {
     }
 }
 
-std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url, long timeoutSeconds) {
+std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url,
+                                                   std::chrono::milliseconds timeout) {
     auto transfer = std::make_unique<Transfer>(url, maxBodyBytes_);
     if (transfer->easy) {
         curl_easy_setopt(transfer->easy.get(), CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(transfer->easy.get(), CURLOPT_TIMEOUT, timeoutSeconds);
+        const long ms = static_cast<long>(std::max<std::chrono::milliseconds::rep>(timeout.count(), 0));
+        curl_easy_setopt(transfer->easy.get(), CURLOPT_TIMEOUT_MS, ms);
     }
     return Start(std::move(transfer));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -24,8 +25,8 @@ class HttpClient {
     // Requests still running end as network errors.
     ~HttpClient();
 
-    // Starts a GET; `timeoutSeconds` 0 leaves the request without a time-out of its own.
-    std::shared_ptr<const HttpRequest> Get(const std::string& url, long timeoutSeconds = 0);
+    // Starts a GET; a `timeout` of 0 leaves the request without a time-out of its own.
+    std::shared_ptr<const HttpRequest> Get(const std::string& url, std::chrono::milliseconds timeout = {});
     // Starts a POST of `form` as application/x-www-form-urlencoded, in the given
     // field order. Callers that do not wait may drop the result.
     std::shared_ptr<const HttpRequest> PostForm(const std::string& url, const Form& form);

@@ -25,9 +25,9 @@ TEST(HttpClient, ReplyStatusAndNetworkErrorAreTold) {
     engine::HttpClient http;
     const std::string base = "http://127.0.0.1:" + std::to_string(web.Port());
 
-    auto ok = http.Get(base + "/api/takegold.php?ver=1.2", 3);
+    auto ok = http.Get(base + "/api/takegold.php?ver=1.2", 3s);
     auto missing = http.Get(base + "/nowhere");
-    auto refused = http.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 3);
+    auto refused = http.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", 3s);
     for (const auto& request : {ok, missing, refused}) WaitDone(http, *request);
 
     EXPECT_FALSE(ok->IsNetworkError());
@@ -44,7 +44,7 @@ TEST(HttpClient, ClosedWithoutReplyIsANetworkError) {
     StandinHttp web;
     web.DropNextRequests(1);
     engine::HttpClient http;
-    auto request = http.Get("http://127.0.0.1:" + std::to_string(web.Port()) + "/korvane?ver=1", 3);
+    auto request = http.Get("http://127.0.0.1:" + std::to_string(web.Port()) + "/korvane?ver=1", 3s);
     WaitDone(http, *request);
     EXPECT_TRUE(request->IsNetworkError());
 }
@@ -54,8 +54,8 @@ TEST(HttpClient, NoAnswerWithinTheTimeOutIsANetworkError) {
     web.StallNextRequests(2);
     engine::HttpClient http;
     const std::string url = "http://127.0.0.1:" + std::to_string(web.Port()) + "/api/takegold.php?ver=1";
-    auto timed = http.Get(url, 1);
-    auto untimed = http.Get(url, 0);  // no time-out of its own: still waiting
+    auto timed = http.Get(url, 300ms);
+    auto untimed = http.Get(url);  // no time-out of its own: still waiting
     WaitDone(http, *timed);
     EXPECT_TRUE(timed->IsNetworkError());
     EXPECT_FALSE(untimed->IsDone());

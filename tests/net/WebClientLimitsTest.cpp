@@ -78,6 +78,19 @@ TEST_F(WebClientLimitsTest, AWebServiceThatNeverAnswersIsTriedThreeTimesThreeSec
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(WebClientLimitsTest, AFallbackThatTakesTheConnectionAndNeverAnswersEndsInTheFailureBox) {
+    web_.DropNextRequests(3);
+    fallback_.StallNextRequests(1);
+    client_->SetFallbackTimeOut(300ms);
+    const auto start = Clock::now();
+    Discover();
+    EXPECT_LT(Clock::now() - start, 5s);
+    ASSERT_EQ(fallback_.Requests().size(), 1u);
+    EXPECT_TRUE(replies_.empty());
+    EXPECT_EQ(boxes_, std::vector<std::string>{kFailureBox});
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "获取服务地址失败,请尝试重启游戏.尝试次数:3"));
+}
+
 TEST_F(WebClientLimitsTest, AReplyBodyOverTheLimitFailsWithoutRetryOrCallback) {
     web_.SetDiscoveryBody(std::string(WebClient::MaxReplyBytes + 1, 'A'));
     Discover();

@@ -79,13 +79,13 @@ TEST_F(UINormalMallTest, TheSliderOffersWhatTheCoinsBuy) {
         const char* count;
         const char* cost;
     };
-    // Each choice starts from the slider at the previous maximum: a value above
-    // 0 ends the texts at the count 0, a value already at 0 keeps the count 1.
+    // Each choice starts from the slider at the previous maximum, 0 or above:
+    // either way the texts show the count the slider holds, 0.
     const Case cases[] = {
-        {1, 3, "止血草 × 1", "30 金币"},
+        {1, 3, "止血草 × 0", "0 金币"},
         {4, 5, "烈焰刀 × 0", "0 方块"},  // cubes are checked against the coins
         {2, 0, "金疮药 × 0", "0 金币"},  // priced above the coins
-        {3, 0, "疾风靴 × 1", "0 金币"},  // a price of 0 offers nothing
+        {3, 0, "疾风靴 × 0", "0 金币"},  // a price of 0 offers nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.produceId);

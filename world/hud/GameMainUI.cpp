@@ -1,5 +1,7 @@
 #include "world/hud/GameMainUI.h"
 
+#include <algorithm>
+
 #include "data/Global.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -30,8 +32,9 @@ void GameMainUI::Start() {
 
 void GameMainUI::SetPingTimeText() {
     const Client* client = Client::GetInstance();
-    if (auto* label = pingTimeText.Get())
-        label->SetText(std::to_string(client != nullptr ? client->netDelay : 0) + "ms");
+    // A ping waiting longer than the last delay tells more: the server may have stopped answering.
+    const std::int32_t ms = client != nullptr ? std::max(client->netDelay, client->UnansweredPingWait()) : 0;
+    if (auto* label = pingTimeText.Get()) label->SetText(std::to_string(ms) + "ms");
 }
 
 void GameMainUI::RegisterMoveCallBack(std::function<void(EDirection)> fn) {

@@ -52,9 +52,15 @@ void PropScrollView::SubItemCount(protoPB::EPropType type, int count) {
     Prop2dItem* cell = Cell(type);
     if (cell == nullptr || cell->SubCount(count) > 0) return;
     prop2dItemDic.erase(type);
-    if (currentSelectItem == &cell->gameObject()) currentSelectItem.Reset();
+    // The column selects the next button below; the report to the server
+    // compares it with the type that went, not with no type at all.
+    if (currentSelectItem == &cell->gameObject()) {
+        currentSelectItem.Reset();
+        goneSelectedType = type;
+    }
     Destroy(cell->gameObject());
     if (auto* column = usePropView.Get()) column->SubItem(type);
+    goneSelectedType = protoPB::PropNone;
 }
 
 void PropScrollView::OnPropViewSelectItem(protoPB::EPropType type) {
@@ -65,7 +71,7 @@ void PropScrollView::OnPropViewSelectItem(protoPB::EPropType type) {
 void PropScrollView::SelectedItem(protoPB::EPropType type) {
     Prop2dItem* cell = Cell(type);
     if (cell == nullptr) return;
-    const protoPB::EPropType old = SelectedType();
+    const protoPB::EPropType old = currentSelectItem ? SelectedType() : goneSelectedType;
     if (engine::GameObject* prev = currentSelectItem.Get()) SetBackground(*prev, defaultBgColor);
     currentSelectItem = &cell->gameObject();
     SetBackground(cell->gameObject(), selectedBgColor);

@@ -45,4 +45,6 @@ class PropScrollView final : public engine::Component {
   private:
     void SetBackground(engine::GameObject& cell, const engine::Color& c);
     bool started = false;
+    // The selected type while its cell is being taken away.
+    protoPB::EPropType goneSelectedType = protoPB::PropNone;
 };

@@ -193,6 +193,34 @@ TEST_F(MatchHudTest, ThePingLabelShowsTheLastDelayEveryThreeSeconds) {
     EXPECT_EQ(ui_->pingTimeText->text(), "48ms");
 }
 
+TEST_F(MatchHudTest, WhileAPingGoesUnansweredThePingLabelShowsTheGrowingWait) {
+    Enter();
+    const auto labelMs = [this] { return std::stoi(ui_->pingTimeText->text()); };
+    client_->netDelay = 33;
+    Seconds(3.1f);
+    EXPECT_EQ(ui_->pingTimeText->text(), "33ms");
+    // The server stops answering: the wait counts from the oldest ping.
+    client_->PingToServer();
+    Seconds(1.0f);
+    client_->PingToServer();
+    Seconds(2.0f);
+    const int first = labelMs();
+    EXPECT_GE(first, 2800);
+    EXPECT_LE(first, 3000);
+    EXPECT_EQ(ui_->pingTimeText->text(), std::to_string(first) + "ms");
+    Seconds(3.0f);
+    EXPECT_NEAR(labelMs(), first + 3000, 50);
+    // One answer: the second ping still waits.
+    client_->PingFromServer(Package(static_cast<std::int16_t>(protoPB::Ping)));
+    Seconds(3.0f);
+    EXPECT_NEAR(labelMs(), first + 5000, 50);
+    // Every ping answered: the measured delay again.
+    client_->PingFromServer(Package(static_cast<std::int16_t>(protoPB::Ping)));
+    client_->netDelay = 41;
+    Seconds(3.0f);
+    EXPECT_EQ(ui_->pingTimeText->text(), "41ms");
+}
+
 TEST_F(MatchHudTest, ExitAsksFirstOkLeavesForTheLobbyWithOneExitRoomCancelSendsNothing) {
     Enter();
     Boxes();
@@ -423,6 +451,29 @@ TEST_F(MatchHudTest, ASecondPickUpChangesOnlyTheCountAndTheLastUseSelectsTheNeig
     EXPECT_TRUE(Column().itemList.empty());
     EXPECT_EQ(Column().SelectedItem(), nullptr);
     EXPECT_EQ(Bar().currentSelectItem.Get(), nullptr);
+}
+
+TEST_F(MatchHudTest, UsingUpTheSwordReportsTheNextPropThoughItHasNoModelInHand) {
+    Enter();
+    Add(protoPB::Sword, 1);
+    Add(protoPB::ZhiXueCao, 2);
+    ASSERT_EQ(SelectReports().size(), 1u);
+    ui_->SubBagItem(protoPB::Sword, 1);
+    ASSERT_EQ(SelectedType(), protoPB::ZhiXueCao);
+    EXPECT_TRUE(CellLit(protoPB::ZhiXueCao));
+    const auto reports = SelectReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].proptype(), protoPB::ZhiXueCao);
+    // The last type going leaves nothing selected and reports nothing.
+    ui_->SubBagItem(protoPB::ZhiXueCao, 2);
+    EXPECT_TRUE(SelectReports().empty());
+    Add(protoPB::Sword, 1);
+    ASSERT_EQ(SelectReports().size(), 1u);
+    ui_->SubBagItem(protoPB::Sword, 1);
+    EXPECT_TRUE(SelectReports().empty());
+    // A first prop afterwards is measured against no type, not the sword that went.
+    Add(protoPB::JinChuangYao, 1);
+    EXPECT_TRUE(SelectReports().empty());
 }
 
 TEST_F(MatchHudTest, RemovingAButtonThatIsNotSelectedKeepsTheSelection) {
