@@ -4,14 +4,21 @@
 #include "engine/core/Object.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "frontend/boxes/MissionBox.h"
+#include "frontend/boxes/ResultBox.h"
+#include "frontend/items/InfoItem.h"
 #include "tests/world/OperationTestSupport.h"
 #include "world/actors/RoleActiveState.h"
 #include "world/hud/GameMainUI.h"
 #include "world/hud/RoleTop.h"
 #include "world/hud/TimeController.h"
+#include "world/hud/UIUsePropView.h"
 #include "world/props/BagComponent.h"
+#include "world/props/GameStartComp.h"
 #include "world/scene/GameEventComponent.h"
+#include "world/triggers/ReadyTrigger.h"
+#include "world/triggers/TriggerManager.h"
 
 using namespace matchtest;
 
@@ -27,6 +34,13 @@ class GameEventTest : public OperationTest {
         p.mutable_position()->set_x(10);
         p.mutable_position()->set_y(10);
         return p;
+    }
+    // The match's box manager, as EnterWith makes it, for a scene entered without it.
+    static void Boxes() {
+        const auto tmpl = engine::Template::Parse(kBoxManager, "MsgBoxManager");
+        if (!tmpl || MsgBoxManager::Instance() != nullptr) return;
+        if (engine::GameObject* boxes = engine::Object::Instantiate(*tmpl))
+            engine::Object::DontDestroyOnLoad(*boxes);
     }
 };
 
@@ -57,6 +71,173 @@ TEST_F(GameEventTest, GameOverGivesOneResultForIdsFromOne) {
         EXPECT_EQ(hub_->GameEventComp()->GameOverShown(), c.shown);
         Event(protoPB::Evt_GameOver, result);
         EXPECT_EQ(log.ContainsFragment(engine::LogLevel::Warning, "second game over ignored"), c.shown);
+    }
+}
+
+TEST_F(GameEventTest, GameOverOpensTheResultBoxWithTheResultsLinesAndCells) {
+    EnterWith({RoleRecord(1, "ann", 0, 0)});
+    const std::int32_t coins = Global::Instance().RoleInfo->Coin();
+    protoPB::GameResult result;
+    result.set_roleid(1);
+    result.set_curlv(3);
+    result.set_winexp(12);
+    result.set_curexp(40);
+    result.set_rewardcoin(30);
+    auto* herbs = result.add_props();
+    herbs->set_proptype(protoPB::ZhiXueCao);
+    herbs->set_count(2);
+    auto* paper = result.add_materials();
+    paper->set_type(protoPB::YellowPaper);
+    paper->set_count(3);
+    Event(protoPB::Evt_GameOver, result);
+    Step();
+    const ResultBox* box = engine::GameObject::FindObjectOfType<ResultBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(MsgBoxManager::Instance()->IsBoxShown());
+    EXPECT_EQ(box->TileLab->text(), "游戏结束");
+    EXPECT_EQ(box->lvTxt->text(), "等级 : 3");
+    EXPECT_EQ(box->expTxt->text(), "经验 : +12");
+    EXPECT_EQ(box->coinTxt->text(), "金币 : +30");
+    std::vector<const InfoItem*> cells;
+    for (auto* child : box->rewardContentTran->transform().children())
+        cells.push_back(child->GetComponent<InfoItem>());
+    ASSERT_EQ(cells.size(), 2u);
+    ASSERT_TRUE(cells[0] != nullptr && cells[1] != nullptr);
+    EXPECT_EQ(cells[0]->PropType(), protoPB::ZhiXueCao);
+    EXPECT_EQ(cells[1]->itemCount, 3);
+    EXPECT_EQ(Global::Instance().RoleInfo->Coin(), coins + 30);
+    EXPECT_TRUE(hub_->GameEventComp()->GameOverShown());
+}
+
+// Without a result box on screen the result is not marked given: a later game over still shows it.
+TEST_F(GameEventTest, AGameOverWhoseBoxCannotOpenLeavesTheResultForALaterOne) {
+    const struct {
+        const char* what;
+        bool entry;
+        bool otherBoxUp;
+    } cases[] = {{"template missing", true, false},
+                 {"no result box kind", false, false},
+                 {"template missing, another box up", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        client_ = nullptr;
+        EnterWith({RoleRecord(1, "ann", 0, 0)});
+        MsgBoxManager& boxes = *MsgBoxManager::Instance();
+        const engine::TemplateRef shipped = boxes.MsgBoxTypePrefabDict[EMsgBoxType::ResultBox];
+        if (c.otherBoxUp) boxes.ShowMsgBox(EMsgBoxType::Info, MsgParam{});
+        if (c.entry) {
+            boxes.MsgBoxTypePrefabDict[EMsgBoxType::ResultBox] = engine::TemplateRef("Prefab/UI/MsgBox/Gone");
+        } else {
+            boxes.MsgBoxTypePrefabDict.erase(EMsgBoxType::ResultBox);
+        }
+        engine::LogCapture log;
+        protoPB::GameResult result;
+        result.set_roleid(1);
+        result.set_rewardcoin(30);
+        Event(protoPB::Evt_GameOver, result);
+        EXPECT_FALSE(hub_->GameEventComp()->GameOverShown());
+        EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, "game over without a result box"));
+        boxes.MsgBoxTypePrefabDict[EMsgBoxType::ResultBox] = shipped;
+        Event(protoPB::Evt_GameOver, result);
+        EXPECT_TRUE(hub_->GameEventComp()->GameOverShown());
+        EXPECT_NE(engine::GameObject::FindObjectOfType<ResultBox>(), nullptr);
+        EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Warning, "second game over ignored"));
+        Step();
+    }
+}
+
+TEST_F(GameEventTest, StartMissionInTheCaveRaisesTheWallShowsTheColumnDropsThePlatesAndRunsTheClock) {
+    GameScene::GameType = protoPB::GTCave;
+    Boxes();
+    GameScene& hub = EnterMatch("CaveScene", 1);
+    MapReply({RoleRecord(1, "ann", -24, -10)});
+    Step();
+    GameMainUI* ui = hub.MainSceneUI();
+    ASSERT_NE(ui, nullptr);
+    UIUsePropView* column = ui->usePropView.Get();
+    const GameStartComp* starter = hub.GetComponent<GameStartComp>();
+    engine::GameObject* wall = starter != nullptr ? starter->maigcWall.Get() : nullptr;
+    std::vector<engine::GameObject*> plates;
+    for (ReadyTrigger* plate : engine::GameObject::FindObjectsOfType<ReadyTrigger>()) {
+        ASSERT_EQ(hub.SceneTriggerMng()->GetTrigger(plate->TargetID), plate);
+        plates.push_back(&plate->gameObject());
+    }
+    ASSERT_EQ(plates.size(), 2u);
+    ASSERT_TRUE(column != nullptr && wall != nullptr);
+    EXPECT_FALSE(column->gameObject().activeSelf());
+    EXPECT_FALSE(wall->activeSelf());
+    EXPECT_FALSE(ui->GameTimer->Ticking());
+    protoPB::GEStartMission start;
+    start.set_missionid(1);
+    start.set_gametime(90);
+    Event(protoPB::Evt_StartMission, start);
+    EXPECT_TRUE(wall->activeSelf());
+    EXPECT_TRUE(column->gameObject().activeSelf());
+    for (const engine::GameObject* plate : plates) EXPECT_FALSE(plate->activeSelf()) << plate->name();
+    EXPECT_TRUE(ui->GameTimer->Ticking());
+    EXPECT_EQ(ui->GameTimer->leftTime, 89);
+    EXPECT_TRUE(ui->missionBox->bShow);
+}
+
+TEST_F(GameEventTest, SpawnEventsPutPropsAndMaterialsOnTheMapAndLogWhatTheyCannot) {
+    protoPB::GESpawnProp herb;
+    *herb.mutable_newprop() = Drop(41, protoPB::ZhiXueCao, 2);
+    protoPB::GESpawnProp none = herb;
+    none.mutable_newprop()->mutable_prop()->set_proptype(protoPB::PropNone);
+    protoPB::GESpawnProp bare;
+    bare.mutable_newprop()->set_propid(41);
+    protoPB::MapMaterial paper;
+    paper.set_materialid(41);
+    paper.mutable_material()->set_type(protoPB::YellowPaper);
+    paper.mutable_material()->set_count(3);
+    paper.mutable_position()->set_x(-10);
+    paper.mutable_position()->set_y(10);
+    protoPB::MapMaterial noMaterial = paper;
+    noMaterial.mutable_material()->set_type(protoPB::MaterialNone);
+    protoPB::MapMaterial noRecord;
+    noRecord.set_materialid(41);
+    const struct {
+        const char* what;
+        protoPB::EGameEvent type;
+        const google::protobuf::MessageLite& body;
+        const char* warning;
+    } cases[] = {
+        {"a herb", protoPB::Evt_SpawnProp, herb, nullptr},
+        {"a prop of no type", protoPB::Evt_SpawnProp, none, "new prop of no type skipped: 41"},
+        {"no prop record", protoPB::Evt_SpawnProp, bare, "new prop without its prop or point"},
+        {"yellow paper", protoPB::Evt_SpawnMaterial, paper, nullptr},
+        {"a material of no type", protoPB::Evt_SpawnMaterial, noMaterial,
+         "new material of no type skipped: 41"},
+        {"no material record", protoPB::Evt_SpawnMaterial, noRecord, "new material without its material"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        client_ = nullptr;
+        EnterWith({RoleRecord(1, "ann", 0, 0)});
+        engine::LogCapture log;
+        Event(c.type, c.body);
+        engine::GameObject* spawned = hub_->PropMap()->GetProp(41);
+        if (c.warning != nullptr) {
+            EXPECT_EQ(spawned, nullptr);
+            EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Warning, c.warning));
+            continue;
+        }
+        ASSERT_NE(spawned, nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+        if (c.type == protoPB::Evt_SpawnProp) {
+            const Prop* prop = spawned->GetComponent<Prop>();
+            ASSERT_NE(prop, nullptr);
+            EXPECT_EQ(prop->PropType, protoPB::ZhiXueCao);
+            EXPECT_EQ(prop->Count, 2);
+        } else {
+            const PropMaterial* material = spawned->GetComponent<PropMaterial>();
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(material->Type, protoPB::YellowPaper);
+            EXPECT_EQ(material->Count, 3);
+        }
+        EXPECT_NEAR(spawned->transform().position().x, c.type == protoPB::Evt_SpawnProp ? 10.0f : -10.0f,
+                    1e-3f);
+        EXPECT_NEAR(spawned->transform().position().z, 10.0f, 1e-3f);
     }
 }
 

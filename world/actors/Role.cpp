@@ -63,10 +63,24 @@ std::int32_t Role::GetCurLevelMaxBlood() const {
 
 void Role::Dead() {
     // A second death event while dead would bury a second ghost.
-    if (ghost && activeState.GetState() == protoPB::Dead) return;
-    for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i)->gameObject().SetActive(false);
+    if (!buried) Bury();
     if (auto* top = roleTop.Get()) top->SetBlood(0);
     if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    activeState.SetState(protoPB::Dead);
+    if (isLocalRole) {
+        if (GameScene* gs = MainScene(); gs && gs->MainSceneUI()) gs->MainSceneUI()->DisableOperate();
+    }
+}
+
+void Role::Bury() {
+    buried = true;
+    shownAtDeath.clear();
+    for (int i = 0; i < transform().childCount(); ++i) {
+        engine::GameObject& child = transform().GetChild(i)->gameObject();
+        if (&child == ghost.Get() || !child.activeSelf()) continue;
+        shownAtDeath.emplace_back(child);
+        child.SetActive(false);
+    }
     if (auto* earlier = ghost.Get()) {
         earlier->SetActive(true);  // a death after a revival shows the ghost it left
     } else if (auto tmpl = Global::Instance().SceneParam.GhostPrefab) {
@@ -76,25 +90,39 @@ void Role::Dead() {
             ghost = g;
         }
     }
-    activeState.SetState(protoPB::Dead);
-    if (isLocalRole) {
-        if (GameScene* gs = MainScene(); gs && gs->MainSceneUI()) gs->MainSceneUI()->DisableOperate();
-    }
 }
 
 void Role::Relive(float x, float y, std::int32_t blood) {
     transform().SetPosition(engine::Vector3(x, 0.0f, y));
     if (auto* top = roleTop.Get()) top->SetBlood(blood);
     activeState.SetState(protoPB::Normal);
+    if (buried) Unbury();
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(true);
     // The reach box went out with the death; what it held then is stale.
     if (OpRangeComp* range = OpComp() ? OpComp()->RangeComp() : nullptr) {
         range->ClearTargets();
         range->gameObject().SetActive(true);
     }
+    if (isLocalRole) {
+        if (GameScene* gs = MainScene(); gs && gs->MainSceneUI()) gs->MainSceneUI()->EnableOperate();
+    }
+}
+
+void Role::Unbury() {
+    buried = false;
+    for (const auto& child : shownAtDeath) {
+        if (engine::GameObject* go = child.Get()) go->SetActive(true);
+    }
+    shownAtDeath.clear();
+    if (auto* g = ghost.Get()) g->SetActive(false);
+    // Stealth that began, ran on or ended during the death decides how the body comes back.
+    if (!isLocalRole) Hide(bufferComp != nullptr && bufferComp->Hidden());
 }
 
 void Role::Hide(bool b) {
     if (auto* top = roleTop.Get()) top->gameObject().SetActive(!b);
+    // A dead body stays down whatever the stealth does; the revival applies it.
+    if (buried) return;
     if (auto* mesh = defaultMesh.Get()) mesh->gameObject().SetActive(!b);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/physics/RaycastHit.h"
 #include "world/actors/IBeEffect.h"
@@ -37,6 +38,8 @@ class Role : public Pawn, public IBeEffect {
     void Dead() override;
     void DoTriggerEffect(const protoPB::EffectRes& res) override;
 
+    // Back from death: the body, bar, collider and (for the local player) the
+    // controls return; a role stealth hides stays hidden.
     void Relive(float x, float y, std::int32_t blood);
     void Hide(bool b);
     bool CanOp() const;
@@ -82,4 +85,10 @@ class Role : public Pawn, public IBeEffect {
     RoleActiveState activeState;
     std::unique_ptr<HandPropManager> handPropMnger;
     engine::Handle<engine::GameObject> ghost;
+    // From a death to the revival: the children it switched off, to switch on again.
+    std::vector<engine::Handle<engine::GameObject>> shownAtDeath;
+    bool buried = false;
+
+    void Bury();
+    void Unbury();
 };

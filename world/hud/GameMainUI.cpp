@@ -78,13 +78,17 @@ void GameMainUI::SubBagItem(protoPB::EPropType type, int count) {
 }
 
 void GameMainUI::EnableUseProp() {
-    // A dead player stays without prop use until the match ends.
-    if (!operateEnabled) return;
-    if (auto* column = usePropView.Get()) column->gameObject().SetActive(true);
+    usePropOpen = true;
+    if (operateEnabled) ShowUsePropColumn(true);
 }
 
 void GameMainUI::DisableUseProp() {
-    if (auto* column = usePropView.Get()) column->gameObject().SetActive(false);
+    usePropOpen = false;
+    ShowUsePropColumn(false);
+}
+
+void GameMainUI::ShowUsePropColumn(bool b) {
+    if (auto* column = usePropView.Get()) column->gameObject().SetActive(b);
 }
 
 void GameMainUI::DisableOperate() {
@@ -92,7 +96,18 @@ void GameMainUI::DisableOperate() {
     if (auto* btn = ButtonOf(opBtn)) btn->SetInteractable(false);
     // A cool-down running now must not turn the button back on when it ends.
     if (auto* cd = opCdComp.Get()) cd->SetButton(nullptr);
-    DisableUseProp();
+    ShowUsePropColumn(false);
+}
+
+void GameMainUI::EnableOperate() {
+    if (operateEnabled) return;
+    operateEnabled = true;
+    engine::Button* btn = ButtonOf(opBtn);
+    CDComponent* cd = opCdComp.Get();
+    if (cd != nullptr) cd->SetButton(btn);
+    // A cool-down still running keeps its time and hands the button back when it ends.
+    if (btn != nullptr) btn->SetInteractable(cd == nullptr || !cd->Counting());
+    if (usePropOpen) ShowUsePropColumn(true);
 }
 
 void GameMainUI::ShowCameraMask(bool b) {

@@ -51,10 +51,14 @@ class GameMainUI final : public engine::Component {
     void AddBagItem(const BagItem& item);
     void SubBagItem(protoPB::EPropType type, int count);
 
+    // The use-prop column belongs on screen (mission start) or not; a dead
+    // player's stays hidden until the revival.
     void EnableUseProp();
     void DisableUseProp();
-    // The local player died: no operating and no prop use for the rest of the match.
+    // The local player died: no operating and no prop use until a revival.
     void DisableOperate();
+    // The local player came back: operating again, and the column when it belongs on screen.
+    void EnableOperate();
     bool OperateEnabled() const { return operateEnabled; }
     void ShowCameraMask(bool b);
     // Starts the countdown clock (mission start).
@@ -79,4 +83,7 @@ class GameMainUI final : public engine::Component {
     engine::Handle<CDComponent> opCdComp;
     UsePropCallBack usePropCallBack;
     bool operateEnabled = true;
+    bool usePropOpen = true;
+
+    void ShowUsePropColumn(bool b);
 };

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "frontend/boxes/MsgBoxManager.h"
+#include "frontend/boxes/ResultBox.h"
 #include "net/Client.h"
 #include "world/actors/Role.h"
 #include "world/effects/BufferComponent.h"
@@ -19,10 +20,10 @@
 #include "world/props/GameStartComp.h"
 #include "world/props/MapPropComp.h"
 #include "world/scene/GameScene.h"
-#include "world/triggers/TriggerManager.h"
 #include "world/spells/ColliderSpellManager.h"
 #include "world/spells/FlySpell.h"
 #include "world/spells/FlySpellManager.h"
+#include "world/triggers/TriggerManager.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ std::string DecimalText(float v) {
 
 bool Finite(float x, float y) {
     return std::isfinite(x) && std::isfinite(y);
+}
+
+// True when a new result box is up: the manager, its template or its box may be missing.
+bool ShowResultBox(const protoPB::GameResult& result) {
+    MsgBoxManager* boxes = MsgBoxManager::Instance();
+    if (boxes == nullptr) return false;
+    const UIMsgBox* before = boxes->curMsgBox.Get();
+    boxes->ShowMsgBox(EMsgBoxType::ResultBox, MsgParam::WithExtensionData("游戏结束", result));
+    const UIMsgBox* shown = boxes->IsBoxShown() ? boxes->curMsgBox.Get() : nullptr;
+    return shown != nullptr && shown != before && dynamic_cast<const ResultBox*>(shown) != nullptr;
 }
 
 }  // namespace
@@ -196,9 +207,11 @@ void GameEventComponent::GameOver(const protoPB::GameEventPackage& pkg) {
         engine::Log::Warning("second game over ignored: the result was given once");
         return;
     }
+    if (!ShowResultBox(result)) {
+        engine::Log::Warning("game over without a result box on screen");
+        return;
+    }
     gameOverShown = true;
-    if (MsgBoxManager* boxes = MsgBoxManager::Instance())
-        boxes->ShowMsgBox(EMsgBoxType::ResultBox, MsgParam::WithExtensionData("游戏结束", result));
 }
 
 void GameEventComponent::DelayAttackDone(const protoPB::GameEventPackage& pkg) {
@@ -251,16 +264,28 @@ void GameEventComponent::SpawnPropEvent(const protoPB::GameEventPackage& pkg) {
     protoPB::GESpawnProp spawn;
     if (!ParseEvent(spawn, pkg)) return;
     const auto& prop = spawn.newprop();
-    if (!spawn.has_newprop() || !prop.has_prop() || !prop.has_position() ||
-        prop.prop().proptype() == protoPB::PropNone)
+    if (!spawn.has_newprop() || !prop.has_prop() || !prop.has_position()) {
+        engine::Log::Warning("new prop without its prop or point skipped");
         return;
+    }
+    if (prop.prop().proptype() == protoPB::PropNone) {
+        engine::Log::Warning("new prop of no type skipped: " + std::to_string(prop.propid()));
+        return;
+    }
     if (MapPropComp* map = gameScene->PropMap()) map->SpawnProp(prop);
 }
 
 void GameEventComponent::SpawnMaterialEvent(const protoPB::GameEventPackage& pkg) {
     protoPB::MapMaterial mm;
     if (!ParseEvent(mm, pkg)) return;
-    if (!mm.has_material() || !mm.has_position() || mm.material().type() == protoPB::MaterialNone) return;
+    if (!mm.has_material() || !mm.has_position()) {
+        engine::Log::Warning("new material without its material or point skipped");
+        return;
+    }
+    if (mm.material().type() == protoPB::MaterialNone) {
+        engine::Log::Warning("new material of no type skipped: " + std::to_string(mm.materialid()));
+        return;
+    }
     if (MapPropComp* map = gameScene->PropMap()) map->SpawnMaterial(mm);
 }
 
