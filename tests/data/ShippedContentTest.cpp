@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "data/ConfigStore.h"
 #include "data/LevelCfg.h"
@@ -338,7 +340,40 @@ TEST(ShippedContent, StringTableHoldsBothMissionTexts) {
     ASSERT_TRUE(text.has_value());
     const auto ini = engine::IniFile::Parse(*text);
     EXPECT_FALSE(ini.Get("Mission", "Mission_0").empty());
-    EXPECT_NE(ini.Get("Mission", "Mission_1").find("\\n"), std::string::npos);
+    const std::string start = ini.Get("Mission", "Mission_1");
+    EXPECT_NE(start.find("\\n"), std::string::npos);
+    // Every timed room's start shows mission 1, the duel arena's too: it names no cave.
+    EXPECT_EQ(start.find("洞"), std::string::npos) << start;
+}
+
+// The text of the first Text component of the object at `path` (names split by '/').
+std::string LayoutText(const nlohmann::json& node, const std::vector<std::string>& path, std::size_t at = 0) {
+    if (at == path.size()) {
+        for (const auto& c : node.value("components", nlohmann::json::array())) {
+            if (c.value("type", "") == "Text") return c["fields"].value("text", "");
+        }
+        return {};
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        if (child.value("name", "") == path[at]) return LayoutText(child, path, at + 1);
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        if (const std::string found = LayoutText(child, path, at); !found.empty()) return found;
+    }
+    return {};
+}
+
+TEST(ShippedContent, TheLobbyShopPanelsTabsReadApart) {
+    std::ifstream in(Asset("Scenes/Lobby.json"));
+    const auto lobby = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(lobby.is_discarded());
+    nlohmann::json root;
+    root["children"] = lobby.value("objects", nlohmann::json::array());
+    const std::string first = LayoutText(root, {"MallPanel", "BtnTag1", "Label"});
+    const std::string second = LayoutText(root, {"MallPanel", "BtnTag2", "Label"});
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(first, second);
 }
 
 }  // namespace

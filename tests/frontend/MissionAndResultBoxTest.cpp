@@ -68,7 +68,7 @@ TEST_F(MissionBoxTest, AMissionSlidesDownUnderItsTitleWithLineBreaksAndClosesFiv
     EXPECT_FLOAT_EQ(OnScreen().center().x, 640.0f);
     ASSERT_TRUE(manager_->ShowMission(1));
     EXPECT_EQ(box.titleTxt->text(), "任务");
-    EXPECT_EQ(box.contentTxt->text(), "收集洞中的金子，\n躲开守护者的追击，\n在时限内逃出洞穴。");
+    EXPECT_EQ(box.contentTxt->text(), "时限之内，\n拾取场上的宝物与材料，\n拾得最多者获胜！");
     Seconds(0.6f);
     EXPECT_FLOAT_EQ(OnScreen().yMax(), 720.0f);
     Seconds(2.4f);

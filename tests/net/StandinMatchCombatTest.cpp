@@ -5,6 +5,7 @@
 #include "StandinRoomTestSupport.h"
 #include "data/PropConfig.h"
 #include "protocol/OrderedMaps.h"
+#include "tools/standin/lib/StandinAccounts.h"
 #include "tools/standin/lib/StandinMessages.h"
 
 using namespace standintest;
@@ -194,6 +195,56 @@ TEST_F(StandinMatchCombatTest, SwordsWithinReachBringAPlayerDownItsBagFallsOutAn
     EXPECT_EQ(relive[0].blood(), 100);
 }
 
+// One blood figure per player: the stored profile's. A match starts with it, and
+// what the match leaves is stored, so the lobby (which the client's head-top bar
+// wrote), the login reply and the next match show the same.
+TEST_F(StandinMatchCombatTest, APlayersBloodIsTheStoredOneAMatchStartsWithItAndStoresWhatItLeaves) {
+    Match();
+    protoPB::RoleData level2 = Holding({}, 2);  // full blood 115
+    level2.set_blood(90);
+    FakePeer& ann = Join("ann", level2);
+    FakePeer& bob = Join("bob", Holding({{protoPB::Sword, 20}}));
+    const auto stored = [&] { return world_.players.at(ann.cookie).profile.blood(); };
+    const auto shown = [&](const protoPB::MapInfoResponse& map) {
+        for (const auto& r : map.roleinfolist()) {
+            if (r.idinroom() == ann.idInRoom) return r.curblood();
+        }
+        ADD_FAILURE() << "ann not in the map";
+        return -1;
+    };
+    const auto hitAnn = [&](int times) {
+        const protoPB::Vector beside = StandinMatch::SpawnPoint(ann.idInRoom);
+        for (int i = 0; i < times; ++i) UseOn(bob, protoPB::Sword, beside, ann.idInRoom);
+    };
+    Tick(1.0);
+    EXPECT_EQ(shown(Play(ann, kDuel)), 90);
+    EXPECT_EQ(shown(Play(bob, kDuel)), 90);
+    hitAnn(1);
+    Ask(ann, protoPB::ExitRoom);
+    EXPECT_EQ(stored(), 70);
+    StandinAccounts accounts([] { return false; });
+    protoPB::RequestLogin login;
+    login.set_cookie(ann.cookie);
+    accounts.Answer(world_, ann, Package(protoPB::ReqLogin, standin::Bytes(login)));
+    EXPECT_EQ(Body<protoPB::LoginResponse>(ann.Take(protoPB::ReqLogin).at(0)).roleinfo().blood(), 70);
+
+    EXPECT_EQ(shown(Play(ann, kDuel)), 70);
+    EXPECT_EQ(RoomMatch(kDuel).combat.Blood(ann.idInRoom), 70);
+    // Fallen and gone before coming back: stored at 0, and the next match brings her back full.
+    hitAnn(4);
+    ASSERT_EQ(RoomMatch(kDuel).combat.Blood(ann.idInRoom), 0);
+    lobby_.OnLeave(world_, ann);
+    match_->OnLeave(world_, ann);
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(shown(Play(ann, kDuel)), 115);
+
+    // The end of the match stores what it leaves.
+    hitAnn(1);
+    Tick(200.0);
+    EXPECT_EQ(ann.roomId, 0);
+    EXPECT_EQ(stored(), 95);
+}
+
 // The explosion names the player it caught, and the client takes the blow off
 // her bar: the stand-in's blood must follow, or she stands at 0 and never falls.
 TEST_F(StandinMatchCombatTest, AFireballsBlastCountsInThePlayersBlood) {
@@ -213,7 +264,8 @@ TEST_F(StandinMatchCombatTest, AFireballsBlastCountsInThePlayersBlood) {
     EXPECT_EQ(RoomMatch(kDuel).combat.Blood(bob.idInRoom), 100);
 }
 
-TEST_F(StandinMatchCombatTest, TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNearAPlayerOnly) {
+TEST_F(StandinMatchCombatTest,
+       TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNearAPlayerOnceTheMissionStarted) {
     StandinMatch::Options options = WithWalker();
     options.walkerDuels = true;
     Match(std::move(options));
@@ -229,11 +281,12 @@ TEST_F(StandinMatchCombatTest, TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNe
     };
     std::vector<Use> uses;
     std::vector<std::pair<double, protoPB::GEBufferStateDone>> ends;
-    for (int step = 1; step <= 20 * 16; ++step) {
+    // The mission starts at 3 s (the default delay): beside the walker until then, and 11 s more, then far
+    // off.
+    for (int step = 1; step <= 20 * 19; ++step) {
         const double t = step / 20.0;
         int leg = 0;
-        // Near the walker for 11 s, then far off.
-        MoveTo(ann, t < 11.0 ? ghost.At(t, leg) : standin::Point(1000.0f, 1000.0f));
+        MoveTo(ann, t < 14.0 ? ghost.At(t, leg) : standin::Point(1000.0f, 1000.0f));
         Tick(t);
         for (const auto& op : ann.TakeOps(protoPB::UseProp)) {
             EXPECT_EQ(op.oprole(), 2);
@@ -249,7 +302,7 @@ TEST_F(StandinMatchCombatTest, TheDuellingWalkerSwingsEatsAHerbAndGoesStealthyNe
                                         protoPB::StealthBall, protoPB::Sword};
     for (std::size_t i = 0; i < uses.size(); ++i) {
         EXPECT_EQ(uses[i].prop, order[i]) << i;
-        EXPECT_NEAR(uses[i].at, 0.05 + 2.5 * static_cast<double>(i), 0.051) << i;
+        EXPECT_NEAR(uses[i].at, 3.05 + 2.5 * static_cast<double>(i), 0.051) << i;
     }
     EXPECT_EQ(uses[0].targets, std::vector<int>{ann.idInRoom});
     EXPECT_EQ(uses[2].targets, std::vector<int>{2});  // the herb on itself

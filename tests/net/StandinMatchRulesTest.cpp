@@ -8,6 +8,7 @@
 #include "data/ConfigStore.h"
 #include "protocol/OrderedMaps.h"
 #include "tools/standin/lib/StandinArena.h"
+#include "tools/standin/lib/StandinResult.h"
 
 using namespace standintest;
 
@@ -181,6 +182,33 @@ TEST_F(StandinMatchRulesTest, APickUpInReachEchoesToEveryoneAndFillsTheStoredBag
     EXPECT_EQ(Inner<protoPB::OpTarget>(echoes[0]).targettype(), protoPB::TargetMaterial);
     EXPECT_EQ(StoredMaterial(bob, material.type), 1);
     EXPECT_EQ(StoredMaterial(ann, material.type), 0);
+}
+
+// Its description promises experience on pick-up: the stored profile has it at
+// once, and the match's result counts it among what was won.
+TEST_F(StandinMatchRulesTest, AnExpBallPickedUpAddsItsExperienceToTheStoredProfile) {
+    Match(Timed(30, 1.0));
+    FakePeer& ann = Join("ann", Holding({}, 1, 40));
+    Tick(0.0);
+    Play(ann, kDuel);
+    StandinRoomMatch::Item ball;
+    for (const auto& [id, item] : RoomMatch(kDuel).items) {
+        if (!item.material && item.type == protoPB::ExpBall) ball = item;
+    }
+    ASSERT_NE(ball.id, 0);
+    PickUp(ann, ball, 0.0f, protoPB::Prop);
+    const auto& stored = world_.players.at(ann.cookie).profile;
+    EXPECT_EQ(stored.exp(), 40 + StandinResult::kExpBallExp);
+    EXPECT_EQ(StoredProp(ann, protoPB::ExpBall), 1);  // the client's bag has it too
+
+    Tick(31.0);
+    const auto results = ann.TakeEvents<protoPB::GameResult>(protoPB::Evt_GameOver);
+    ASSERT_EQ(results.size(), 1u);
+    const std::int32_t won =
+        StandinResult::kMatchExp + StandinResult::kPickUpExp + StandinResult::kExpBallExp;
+    EXPECT_EQ(results[0].winexp(), won);
+    EXPECT_EQ(results[0].curexp(), 40 + won);
+    EXPECT_EQ(stored.exp(), 40 + won);
 }
 
 TEST_F(StandinMatchRulesTest, UsingAHeldPropTakesOneFromTheStoredBagAndANotHeldOneIsRefused) {

@@ -77,6 +77,23 @@ TEST_F(StandinSession, RegisterThenLoginWithTheCookie) {
     EXPECT_FALSE(Reply<protoPB::LoginResponse>(queue_, protoPB::ReqLogin).state());
 }
 
+TEST_F(StandinSession, ANameAlreadyRegisteredIsRefusedWithoutACookie) {
+    StandinServer server;
+    const std::string first = server.AddPlayer("苏小妹");
+    Open(server);
+    protoPB::RequestRegister reg;
+    reg.set_rolename("苏小妹");
+    Send(protoPB::ReqRegister, reg);
+    const auto refused = Reply<protoPB::ResponseRegister>(queue_, protoPB::ReqRegister);
+    EXPECT_EQ(refused.error(), protoPB::SE_RegisterFailed);
+    EXPECT_TRUE(refused.cookie().empty());
+    // The first player keeps the name and the profile; another name still registers.
+    ASSERT_TRUE(server.Profile(first).has_value());
+    reg.set_rolename("苏小");
+    Send(protoPB::ReqRegister, reg);
+    EXPECT_EQ(Reply<protoPB::ResponseRegister>(queue_, protoPB::ReqRegister).error(), protoPB::SE_NoneErr);
+}
+
 TEST_F(StandinSession, RejectsTheVersionByOptionAndAnswersPingAndRooms) {
     StandinServer server(StandinServer::Options{.port = 0, .rejectVersion = true, .autoReply = true});
     Open(server);

@@ -91,4 +91,32 @@ TEST_F(StandinWalkerSeatTest, AFullRoomGetsNoWalkerAndAWalkerStaysWhileARealPlay
     EXPECT_TRUE(world_.rooms.at(kCave).members.empty());
 }
 
+// A room a player made keeps its last seat for a person: a duel room stays open
+// for a second player, a cave room still takes the walker.
+TEST_F(StandinWalkerSeatTest, TheWalkerTakesNoLastSeatOfARoomAPlayerMade) {
+    Match(WithWalker());
+    FakePeer& ann = Join("ann");
+    FakePeer& bob = Join("bob");
+    FakePeer& cid = Join("cid");
+    const auto make = [this](FakePeer& peer, protoPB::EGameType type) {
+        protoPB::CreateRoomRequest request;
+        request.set_roomtype(type);
+        Ask(peer, protoPB::CreateRoom, standin::Bytes(request));
+        return peer.roomId;
+    };
+    const std::int32_t duel = make(ann, protoPB::GTSolo);
+    ASSERT_NE(duel, 0);
+    EXPECT_EQ(Play(ann, duel).roleinfolist_size(), 1);
+    Tick(1.0);
+    EXPECT_EQ(world_.rooms.at(duel).members.size(), 1u);
+    EXPECT_EQ(world_.rooms.at(duel).state, protoPB::RsWaitingPlayer);
+    Enter(bob, duel);
+    EXPECT_EQ(Body<protoPB::IntoRoomResponse>(bob.Take(protoPB::IntoRoomByID).at(0)).errorcode(),
+              protoPB::SE_NoneErr);
+    EXPECT_EQ(Play(bob, duel).roleinfolist_size(), 2);
+
+    const std::int32_t cave = make(cid, protoPB::GTCave);
+    EXPECT_EQ(Play(cid, cave).roleinfolist_size(), 2);  // cid and the walker; two seats left
+}
+
 }  // namespace

@@ -5,10 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/Global.h"
+#include "data/PropMakeCfg.h"
 #include "net/BrindleNet.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/shop/ShopFixtures.h"
+#include "tools/standin/lib/StandinAccounts.h"
 #include "tools/standin/lib/StandinAccountsFile.h"
+#include "tools/standin/lib/StandinBag.h"
+#include "tools/standin/lib/StandinMatchTables.h"
+#include "tools/standin/lib/StandinRoomMatch.h"
 #include "tools/standin/lib/StandinServer.h"
 
 using namespace shoptest;
@@ -107,6 +113,37 @@ TEST(StandinShop, CraftingTakesTheRecipesMaterials) {
     EXPECT_EQ(shop.Make(role, Make(protoPB::Sword, 1)), protoPB::SE_UnKownError);
     EXPECT_EQ(shop.Make(role, Make(protoPB::FuYellowThunder, 1)), protoPB::SE_UnKownError);
     EXPECT_EQ(Props(role).at(protoPB::FuYellowFire), 4);
+}
+
+// A new player's bag and what one match's map holds craft something on the
+// shipped tables, in each kind of room a mission is played in.
+TEST(StandinShop, ANewPlayerCraftsARecipeFromTheStartingBagAndOneMatchsMaterials) {
+    StandinShop shop([] { return ConfigStore::Reader(); });
+    StandinMatchTables tables;
+    const PropMakeCfg recipes(Global::ConfigPath, ConfigStore::Reader());
+    ASSERT_FALSE(recipes.Data().empty());
+    for (const protoPB::EGameType type : {protoPB::GTCave, protoPB::GTSolo}) {
+        const auto room = tables.Room(type);
+        ASSERT_NE(room, nullptr);
+        ASSERT_GT(room->gametime(), 0) << room->scenename();
+        StandinRoomMatch match;
+        match.Prepare(1, room.get(), tables.Arena(type), room->gametime(), 0.0);
+        protoPB::RoleData profile = StandinAccounts::NewProfile();
+        {
+            StandinBag bag(profile);
+            for (const auto& [id, item] : match.items) {
+                if (item.material) bag.AddMaterial(item.type, item.count);
+            }
+        }
+        std::vector<std::string> crafted;
+        for (const auto& [prop, formula] : recipes.Data()) {
+            protoPB::RoleData tried = profile;
+            if (formula->limitlevel() <= profile.level() &&
+                shop.Make(tried, Make(prop, 1)) == protoPB::SE_NoneErr)
+                crafted.push_back(protoPB::EPropType_Name(prop));
+        }
+        EXPECT_FALSE(crafted.empty()) << room->scenename();
+    }
 }
 
 TEST(StandinShop, DebugCommandsChangeTheStoredProfile) {

@@ -24,6 +24,7 @@
 #include "lobby/Lobby.h"
 #include "net/Client.h"
 #include "protocol/MessageCodes.h"
+#include "tools/standin/lib/StandinLobby.h"
 #include "world/actors/Role.h"
 #include "world/hud/CDComponent.h"
 #include "world/hud/DirectionButton.h"
@@ -87,10 +88,24 @@ void MatchDriver::Start() {
 }
 
 void MatchDriver::EnterRoom() {
+    Client* client = Client::GetInstance();
+    if (seededRoom) {
+        // What a tap on the room sends; the stand-in seeds its rooms with ids from 1.
+        const auto seeded = StandinLobby::DefaultRooms();
+        const auto kind = std::find(seeded.begin(), seeded.end(), room);
+        if (kind == seeded.end()) {
+            Fail("the stand-in seeds no room of this kind");
+            return;
+        }
+        const auto id = static_cast<std::int32_t>(kind - seeded.begin()) + 1;
+        if (client)
+            client->Send(Package(static_cast<std::int16_t>(protoPB::IntoRoomByID), MakeRoomIdBody(id)));
+        return;
+    }
     // What the lobby's create-room panel sends; its reply takes the lobby into the scene.
     protoPB::CreateRoomRequest request;
     request.set_roomtype(room);
-    if (Client* client = Client::GetInstance())
+    if (client)
         client->Send(Package(static_cast<std::int16_t>(protoPB::CreateRoom),
                              EncodeRequest<protoPB::CreateRoom>(request)));
 }
@@ -365,6 +380,7 @@ int MatchDriver::Main(int argc, char** argv, const char* program, Setup setup,
     driver.server = &server;
     driver.cookie = cookie;
     driver.room = setup.room;
+    driver.seededRoom = setup.seededRoom;
     driver.out = out;
     engine.Step(0.0f);
     windowtest::LogInByHand(client, server.Port(), cookie);

@@ -53,6 +53,9 @@ class MatchDriver : public windowtest::WindowDriver {
         protoPB::RoleData profile = DefaultProfile();
         std::string name = "tester";
         protoPB::EGameType room = protoPB::GTSolo;
+        // Into the stand-in's own waiting room of that kind instead of a new one:
+        // the scripted walker takes no person's last seat in a room a player made.
+        bool seededRoom = false;
         // The window closes after this many seconds, whatever the script is at.
         double seconds = 150.0;
         // Frames as fast as they draw, neither capped nor paced: for measuring.
@@ -69,6 +72,7 @@ class MatchDriver : public windowtest::WindowDriver {
     StandinServer* server = nullptr;
     std::string cookie;
     protoPB::EGameType room = protoPB::GTSolo;
+    bool seededRoom = false;
 
     const std::vector<std::string>& Pictures() const { return pictures_; }
 

@@ -391,6 +391,7 @@ int main(int argc, char** argv) {
     setup.server.gameTime = 900;
     setup.profile = Duellist();
     setup.room = protoPB::GTSolo;
+    setup.seededRoom = true;
     setup.seconds = 280.0;
     return RunMatchWindow<MatchEffects>(argc, argv, "match_effects_window", setup);
 }

@@ -41,7 +41,8 @@ int Usage() {
                  "  port 0 picks a free port; both listen on 127.0.0.1 only\n"
                  "  --accounts keeps the players and their profiles in FILE across restarts\n"
                  "  --walker: a scripted player walks a square in every room played in\n"
-                 "  --duel: the walker also swings, heals and goes stealthy near a player\n"
+                 "  --duel: the walker also swings, heals and goes stealthy near a player once\n"
+                 "          the mission has started\n"
                  "  --game-time: seconds of every timed match (default: the room table's)\n"
                  "  --start-delay: seconds from a room's first map reply to its start (default 3)\n";
     return 2;

@@ -5,6 +5,18 @@
 using standin::Bytes;
 using standin::Parse;
 
+namespace {
+
+// One player a name: the lobby and the match tell players apart by it.
+bool NameTaken(const StandinWorld& world, const std::string& name) {
+    for (const auto& [cookie, player] : world.players) {
+        if (player.name == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string StandinAccounts::FreshCookie() {
     static std::mt19937_64 random{std::random_device{}()};
     constexpr const char* kHex = "0123456789abcdef";
@@ -42,7 +54,7 @@ bool StandinAccounts::Answer(StandinWorld& world, StandinPeer& peer, const Packa
         case protoPB::ReqRegister: {
             protoPB::RequestRegister req;
             protoPB::ResponseRegister res;
-            if (!Parse(req, package) || req.rolename().empty()) {
+            if (!Parse(req, package) || req.rolename().empty() || NameTaken(world, req.rolename())) {
                 res.set_error(protoPB::SE_RegisterFailed);
             } else {
                 const std::string cookie = FreshCookie();

@@ -4,11 +4,12 @@
 
 #include "tools/standin/lib/StandinFeature.h"
 
-// Version check, registration, login by cookie and ping.
+// Version check, registration (a name taken is refused), login by cookie and ping.
 class StandinAccounts : public StandinFeature {
   public:
     // Read under the server's lock: tests flip it while clients are connected.
-    explicit StandinAccounts(std::function<bool()> rejectVersion) : rejectVersion_(std::move(rejectVersion)) {}
+    explicit StandinAccounts(std::function<bool()> rejectVersion)
+        : rejectVersion_(std::move(rejectVersion)) {}
 
     bool Answer(StandinWorld& world, StandinPeer& peer, const Package& package) override;
 

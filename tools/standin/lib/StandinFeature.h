@@ -58,6 +58,19 @@ struct StandinWorld {
         auto found = players.find(peer.cookie);
         return found == players.end() ? nullptr : &found->second;
     }
+
+    // The peer's seat in its room ends: the blood its match leaves is the
+    // player's from now on (the lobby, a relaunch and the next match show it).
+    void KeepBlood(const StandinPeer& peer) {
+        StandinRoom* room = RoomOf(peer);
+        if (room == nullptr) return;
+        const auto blood = room->match.combat.Blood(peer.idInRoom);
+        room->match.combat.Leave(peer.idInRoom);
+        Player* player = PlayerOf(peer);
+        if (!blood || player == nullptr || player->profile.blood() == *blood) return;
+        player->profile.set_blood(*blood);
+        profilesChanged = true;
+    }
 };
 
 // Seats of the rooms, as the lobby counts them: the match seats its scripted
@@ -65,7 +78,7 @@ struct StandinWorld {
 class StandinSeats {
   public:
     virtual ~StandinSeats() = default;
-    // False when the room is not there or has no free seat.
+    // False when the room is not there or has no seat for it.
     virtual bool Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) = 0;
     // The peer leaves its room, if any; the others in it and the lobby hear it.
     virtual void Unseat(StandinWorld& world, StandinPeer& peer) = 0;

@@ -151,6 +151,7 @@ void StandinLobby::Enter(StandinWorld& world, StandinPeer& peer, std::int32_t ro
 void StandinLobby::LeaveRoom(StandinWorld& world, StandinPeer& peer) {
     StandinRoom* room = world.RoomOf(peer);
     const std::int32_t idInRoom = peer.idInRoom;
+    world.KeepBlood(peer);
     peer.roomId = 0;
     if (room == nullptr) return;
     std::erase(room->members, &peer);
@@ -183,6 +184,11 @@ void StandinLobby::AfterLeaving(StandinWorld& world, StandinRoom& room) {
 }
 
 bool StandinLobby::Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) {
+    const auto found = world.rooms.find(roomId);
+    // A room a player made keeps its last seat for a person: a duel there is theirs to fill.
+    if (found != world.rooms.end() && !seeded_.contains(roomId) &&
+        static_cast<int>(found->second.members.size()) + 1 >= capacity_(found->second.type))
+        return false;
     Enter(world, peer, roomId);
     return peer.roomId == roomId && world.RoomOf(peer) != nullptr;
 }
@@ -190,7 +196,10 @@ bool StandinLobby::Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roo
 void StandinLobby::FreeRoom(StandinWorld& world, std::int32_t roomId) {
     auto found = world.rooms.find(roomId);
     if (found == world.rooms.end()) return;
-    for (StandinPeer* member : found->second.members) member->roomId = 0;
+    for (StandinPeer* member : found->second.members) {
+        world.KeepBlood(*member);
+        member->roomId = 0;
+    }
     found->second.members.clear();
     AfterLeaving(world, found->second);
 }

@@ -32,6 +32,7 @@ class StandinLobby : public StandinFeature, public StandinSeats {
     // The peer leaves its room, if any; the others in it and the lobby hear it.
     void LeaveRoom(StandinWorld& world, StandinPeer& peer);
 
+    // The scripted player's seat; in a room a player made, never its last free one.
     bool Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roomId) override;
     void Unseat(StandinWorld& world, StandinPeer& peer) override { LeaveRoom(world, peer); }
     void FreeRoom(StandinWorld& world, std::int32_t roomId) override;

@@ -99,6 +99,10 @@ protoPB::RoleInfoInRoom StandinMatch::RecordOf(StandinWorld& world, const Standi
         r.set_curblood(kWalkerBlood);
         r.set_level(1);
     }
+    // In the match, the blood it has there: a fallen player's stored 0 comes back full.
+    if (const StandinRoom* room = world.RoomOf(peer)) {
+        if (const auto blood = room->match.combat.Blood(peer.idInRoom)) r.set_curblood(*blood);
+    }
     return r;
 }
 
@@ -184,13 +188,14 @@ bool StandinMatch::Answer(StandinWorld& world, StandinPeer& peer, const Package&
             if (!room->match.startAt && room->match.gameTime > 0)
                 room->match.startAt = now_ + std::max(0.0, options_.startDelay);
             Player& me = State(peer);
+            // The stored blood enters the match before any record of the player goes out.
+            const protoPB::RoleInfoInRoom record = RecordOf(world, peer);
+            room->match.combat.Join(peer.idInRoom, record.curblood(), tables_.MaxBlood(record.level()));
             if (!me.inMatch) {
                 if (const StandinWorld::Player* p = world.PlayerOf(peer)) me.hand = FirstHandProp(p->profile);
                 me.inMatch = true;
                 ToRoom(*room, &peer, protoPB::NewRoleIn, Bytes(RecordOf(world, peer)));
             }
-            const protoPB::RoleInfoInRoom record = RecordOf(world, peer);
-            room->match.combat.Join(peer.idInRoom, record.curblood(), tables_.MaxBlood(record.level()));
             SendMap(world, *room, peer);
             if (room->match.started) {
                 // A late joiner plays the seconds that are left.
@@ -318,6 +323,12 @@ void StandinMatch::PickUp(StandinWorld& world, StandinRoom& room, StandinPeer& p
     if (StandinWorld::Player* player = world.PlayerOf(peer)) {
         StandinBag bag(player->profile);
         item.material ? bag.AddMaterial(item.type, item.count) : bag.AddProp(item.type, item.count);
+        if (!item.material && item.type == protoPB::ExpBall) {
+            // Its experience is the player's at once, as its description promises.
+            const std::int64_t exp = std::int64_t{StandinResult::kExpBallExp} * std::max(1, item.count);
+            player->profile.set_exp(StandinBag::Clamped(player->profile.exp() + exp));
+            match.expStored[peer.idInRoom] += exp;
+        }
     }
     ++match.pickUps[peer.idInRoom];
     protoPB::OpTarget echo;
@@ -466,7 +477,8 @@ void StandinMatch::RunWalker(StandinWorld& world, StandinWalker& walker) {
     int leg = 0;
     const protoPB::Vector at = walker.At(now_ - walker.start, leg);
     State(walker).position = at;
-    if (options_.walkerDuels && room.match.prepared) WalkerDuels(world, room, walker);
+    // No blows before the mission: the players are still finding their feet.
+    if (options_.walkerDuels && room.match.started) WalkerDuels(world, room, walker);
     const bool turned = leg != walker.lastLeg;
     if (!turned && now_ - walker.lastReport < kReportPeriod) return;
     // A turn is reported from the corner itself, as a client reports its first step.
@@ -585,15 +597,19 @@ void StandinMatch::GameOver(StandinWorld& world, StandinRoom& room) {
         protoPB::RoleData& profile = world.PlayerOf(*member)->profile;
         const int picked = room.match.pickUps[member->idInRoom];
         const bool won = picked > 0 && picked == best;
-        const protoPB::GameResult result = StandinResult::Settle(profile, tables_, member->idInRoom, picked,
-                                                                 won, cfg ? cfg->winerrewardgold() : 0);
+        const protoPB::GameResult result =
+            StandinResult::Settle(profile, tables_, member->idInRoom, picked, won,
+                                  cfg ? cfg->winerrewardgold() : 0, room.match.expStored[member->idInRoom]);
         member->Reply(protoPB::GameEvent, Event(protoPB::Evt_GameOver, result));
     }
     world.profilesChanged = true;
     if (options_.seats != nullptr) {
         options_.seats->FreeRoom(world, roomId);
     } else {
-        for (StandinPeer* member : room.members) member->roomId = 0;
+        for (StandinPeer* member : room.members) {
+            world.KeepBlood(*member);
+            member->roomId = 0;
+        }
         room.members.clear();
         room.nextIdInRoom = 1;
     }

@@ -19,12 +19,13 @@
 // end of the timed game with each player's result, after which the seats are
 // freed. On request a scripted player joins each room a real player plays in,
 // in a seat the lobby counts; it walks a square there, dies now and then,
-// dropping a prop, and comes back.
+// dropping a prop, and comes back. A player's blood is the stored profile's: the
+// match starts with it (full when it is 0) and stores what it leaves.
 class StandinMatch : public StandinFeature {
   public:
     struct Options {
         bool scriptedWalker = false;
-        // The walker also fights whoever comes near it.
+        // The walker also fights whoever comes near it, once the mission has started.
         bool walkerDuels = false;
         // Seconds of every timed match; below 0: the room table's game time.
         int gameTime = -1;

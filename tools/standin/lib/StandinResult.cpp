@@ -6,11 +6,12 @@
 
 protoPB::GameResult StandinResult::Settle(protoPB::RoleData& profile, StandinMatchTables& tables,
                                           std::int32_t idInRoom, int pickUps, bool won,
-                                          std::int32_t winnerCoins) {
+                                          std::int32_t winnerCoins, std::int64_t stored) {
     protoPB::GameResult result;
     result.set_roleid(idInRoom);
-    result.set_winexp(StandinBag::Clamped(kMatchExp + std::int64_t{kPickUpExp} * std::max(0, pickUps)));
-    result.set_curexp(StandinBag::Clamped(std::int64_t{profile.exp()} + result.winexp()));
+    const std::int64_t earned = kMatchExp + std::int64_t{kPickUpExp} * std::max(0, pickUps);
+    result.set_winexp(StandinBag::Clamped(earned + std::max<std::int64_t>(0, stored)));
+    result.set_curexp(StandinBag::Clamped(std::int64_t{profile.exp()} + earned));
     result.set_curlv(tables.LevelFor(profile.level(), result.curexp()));
     result.set_iswin(won);
     result.set_rewardcoin(won ? std::max(0, winnerCoins) : 0);

@@ -22,11 +22,12 @@ struct Scatter {
     std::int32_t type;
     int count;
 };
-// What every match map starts with, besides its spawn rules' props.
+// What every match map starts with, besides its spawn rules' props; its
+// materials with a new player's paper make a fire charm or a wound medicine.
 constexpr Scatter kScatter[] = {
     {false, protoPB::Gold, 2},         {false, protoPB::ExpBall, 2}, {false, protoPB::ZhiXueCao, 2},
     {false, protoPB::JinChuangYao, 2}, {false, protoPB::Sword, 1},   {true, protoPB::YellowPaper, 2},
-    {true, protoPB::Wood, 2},
+    {true, protoPB::Wood, 2},          {true, protoPB::Cinnabar, 1}, {true, protoPB::Beeswax, 2},
 };
 constexpr std::int32_t kNowAndThen[] = {protoPB::YellowPaper, protoPB::Wood};
 

@@ -40,7 +40,8 @@ struct StandinRoomMatch {
     double endAt = 0.0;
     double nextMaterialAt = 0.0;
     std::vector<Due> dues;
-    std::map<std::int32_t, int> pickUps;  // by id in the room
+    std::map<std::int32_t, int> pickUps;             // by id in the room
+    std::map<std::int32_t, std::int64_t> expStored;  // of exp balls, by id in the room
     StandinCombat combat;
 
     // The map of a first player: scattered props and materials of every kind the

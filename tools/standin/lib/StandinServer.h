@@ -24,7 +24,7 @@ class StandinServer {
         bool rejectVersion = false;
         bool autoReply = true;        // off: only record, answer nothing
         bool scriptedWalker = false;  // a scripted player walks in every room played in
-        bool walkerDuels = false;     // and fights whoever comes near
+        bool walkerDuels = false;     // and fights whoever comes near once the mission started
         int gameTime = -1;            // seconds of every timed match; below 0: the room table's
         double startDelay = 3.0;      // seconds from a room's first map reply to its mission start
     };
