@@ -24,6 +24,7 @@
 #include "shop/PropMakePanel.h"
 #include "shop/UINormalMall.h"
 #include "tests/world/MatchTestSupport.h"
+#include "world/hud/DirectionButton.h"
 #include "world/hud/GameMainUI.h"
 #include "world/props/BagItem.h"
 
@@ -150,6 +151,22 @@ class LayoutAtSizesTest : public matchtest::MatchTest {
         }
         EXPECT_GT(lastBar, 0u) << "no head-top bar drawn at " << s;
         EXPECT_LT(lastBar, firstHud) << s;
+    }
+
+    // Pressed below its drawn centre it walks down, and the knob stays within
+    // its reach scaled with the pad.
+    void ExpectThePadFollowsWhereItIsDrawn(WindowSize s) {
+        auto* pad = engine::GameObject::FindObjectOfType<DirectionButton>();
+        ASSERT_NE(pad, nullptr);
+        const Rect drawn = RectOf("MainUI/DirectionPad");
+        const float scale = drawn.width / 320.0f;
+        ui_.PointerDown(drawn.center() + engine::Vector2(0.0f, -60.0f * scale));
+        EXPECT_EQ(pad->CurrentDirection(), EDirection::Down) << s;
+        ui_.PointerMove(drawn.center() + engine::Vector2(-300.0f * scale, 0.0f));
+        EXPECT_EQ(pad->CurrentDirection(), EDirection::Left) << s;
+        const engine::Vector3 knob = pad->followerTran->position();
+        EXPECT_NEAR(drawn.center().x - knob.x, 128.0f * scale, 0.5f) << s;
+        ui_.PointerUp(drawn.center());
     }
 
     static Rect ToastRect() {
@@ -288,6 +305,7 @@ TEST_F(LayoutAtSizesTest, MatchHudHoldsAtEverySize) {
             EXPECT_FALSE(Overlap(r, ToastRect())) << "toast, cell " << i << " at " << s;
         }
         ExpectBarsUnderTheHud(s);
+        ExpectThePadFollowsWhereItIsDrawn(s);
     }
     // The mission box, once down, lies inside too.
     ASSERT_TRUE(Boxes().ShowMission(0));
