@@ -46,9 +46,11 @@ std::string Str(const Rect& r) {
            std::to_string(r.height) + ")";
 }
 
-// The design size, the review's small and large windows and the smallest the window may be.
-const WindowSize kSizes[] = {
-    {800, 480}, {1280, 720}, {1920, 1080}, {engine::Screen::kMinWidth, engine::Screen::kMinHeight}};
+// The design size, small and large windows, the smallest the window may be,
+// and a wide and a squarish one.
+const WindowSize kSizes[] = {{800, 480},   {1280, 720},
+                             {1920, 1080}, {engine::Screen::kMinWidth, engine::Screen::kMinHeight},
+                             {2560, 1080}, {1024, 768}};
 
 std::string PathOf(const engine::GameObject& go) {
     std::string path = go.name();
@@ -308,9 +310,9 @@ TEST_F(LayoutAtSizesTest, MatchHudHoldsAtEverySize) {
         ExpectThePadFollowsWhereItIsDrawn(s);
     }
     // The mission box, once down, lies inside too.
-    ASSERT_TRUE(Boxes().ShowMission(0));
     for (const WindowSize s : kSizes) {
         Resize(s);
+        ASSERT_TRUE(Boxes().ShowMission(0));
         Step(60);
         ExpectAllInside("mission box", s);
     }
