@@ -14,6 +14,7 @@
 #include "frontend/boxes/MsgOkCancelBox.h"
 #include "frontend/boxes/RedText.h"
 #include "frontend/boxes/ResultBox.h"
+#include "frontend/boxes/ToastFloor.h"
 #include "frontend/boxes/Waitting.h"
 #include "frontend/debug/DebugPanel.h"
 #include "frontend/items/InfoItem.h"
@@ -51,6 +52,7 @@ void SessionFrontend::Install() {
     Waitting::RegisterType();
     RedText::RegisterType();
     GetPropMsgBox::RegisterType();
+    ToastFloor::RegisterType();
     SoundManager::RegisterType();
     Loading::RegisterType();
     LogoAnimeBehaviour::RegisterType();

@@ -13,11 +13,11 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "frontend/loading/Loading.h"
+#include "frontend/sound/SoundManager.h"
 #include "lobby/RoleInfoPanel.h"
 #include "lobby/RoomItem.h"
 #include "lobby/UICreateRoomPanel.h"
 #include "lobby/UIMallPanel.h"
-#include "frontend/sound/SoundManager.h"
 #include "net/Client.h"
 #include "net/LocalStorage.h"
 #include "protocol/EnumText.h"
@@ -92,11 +92,16 @@ void Lobby::SetPalyerInfoPanel() {
     if (CubeText) CubeText->SetText("方块: " + std::to_string(profile->Cube()));
 }
 
+void Lobby::LateUpdate() {
+    if (contentTrans && contentTrans->rect().width != itemsLaidOutFor_) ResetItemSize();
+}
+
 void Lobby::ResetItemSize() {
     if (!contentTrans) return;
     auto* grid = contentTrans->GetComponent<engine::GridLayoutGroup>();
     if (grid == nullptr) return;
-    const float w = contentTrans->rect().width / 3.0f;
+    itemsLaidOutFor_ = contentTrans->rect().width;
+    const float w = itemsLaidOutFor_ / 3.0f;
     const engine::Vector2 cell = grid->cellSize();
     // A template cell of no height would make the aspect infinite.
     if (cell.x <= 0.0f || cell.y <= 0.0f || w <= 0.0f) return;

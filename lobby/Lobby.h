@@ -64,6 +64,8 @@ class Lobby final : public engine::Component {
     static int LobbyRoomSort(const protoPB::LobbyRoom& a, const protoPB::LobbyRoom& b);
 
     void Start() override;
+    // The cards follow the list's width when the window is resized.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     static void RegisterType();
@@ -75,4 +77,6 @@ class Lobby final : public engine::Component {
     bool ToggleRight(engine::Component* panel);
     void RemoveRoomItem(std::int32_t id);
     bool registered_ = false;
+    // The list width the cards were last sized for.
+    float itemsLaidOutFor_ = -1.0f;
 };

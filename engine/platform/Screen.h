@@ -9,6 +9,9 @@ class Screen {
   public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
+    // The smallest window the interface is laid out for (the design size at 0.625).
+    static constexpr int kMinWidth = 800;
+    static constexpr int kMinHeight = 450;
     // The sleep time-out value that keeps the display on.
     static constexpr int kNeverSleep = -1;
     static constexpr int kSystemSetting = -2;

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/ComponentRegistry.h"
@@ -25,9 +27,19 @@ Canvas::~Canvas() {
     g_canvases.Remove(*this);
 }
 
+float Canvas::FitScale(Vector2 screen, Vector2 reference) {
+    if (!(reference.x > 0.0f) || !(reference.y > 0.0f)) return 1.0f;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 float Canvas::scaleFactor() const {
     float s = scaleFactor_;
-    if (referenceHeight_ > 0.0f) s = static_cast<float>(Screen::height()) / referenceHeight_;
+    if (referenceResolution_.x > 0.0f && referenceResolution_.y > 0.0f) {
+        s = FitScale({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                     referenceResolution_);
+    } else if (referenceHeight_ > 0.0f) {
+        s = static_cast<float>(Screen::height()) / referenceHeight_;
+    }
     // A zero or broken factor would collapse or invert the whole interface.
     return s > 0.0f && s < 1.0e4f ? s : 1.0f;
 }
@@ -69,7 +81,8 @@ void Canvas::Register() {
     ComponentRegistry::Register<Canvas>("Canvas", [](FieldBinder<Canvas>& b) {
         b.Field("sortingOrder", &Canvas::sortingOrder_)
             .Field("scaleFactor", &Canvas::scaleFactor_)
-            .Field("referenceHeight", &Canvas::referenceHeight_);
+            .Field("referenceHeight", &Canvas::referenceHeight_)
+            .Field("referenceResolution", &Canvas::referenceResolution_);
     });
 }
 

@@ -19,12 +19,20 @@ class Canvas final : public Component, public UiDescribable {
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
-    // With a reference height the scale follows the screen height
-    // (height / referenceHeight); otherwise the fixed scale factor.
+    // With a reference resolution the interface keeps the size it was
+    // designed at, scaled by the smaller of width / reference width and
+    // height / reference height, so all of it stays in the window and the
+    // other direction gains room. Else with a reference height the scale
+    // follows the screen height (height / referenceHeight); otherwise the
+    // fixed scale factor.
     float scaleFactor() const;
     void SetScaleFactor(float factor) { scaleFactor_ = factor; }
     float referenceHeight() const { return referenceHeight_; }
     void SetReferenceHeight(float height) { referenceHeight_ = height; }
+    Vector2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(Vector2 size) { referenceResolution_ = size; }
+    // The scale a reference resolution gives on a screen; 1 for a broken one.
+    static float FitScale(Vector2 screen, Vector2 reference);
 
     bool isRootCanvas() const;
     // The root canvas of this tree (itself when it is one).
@@ -46,6 +54,7 @@ class Canvas final : public Component, public UiDescribable {
     int sortingOrder_ = 0;
     float scaleFactor_ = 1.0f;
     float referenceHeight_ = 0.0f;
+    Vector2 referenceResolution_{0.0f, 0.0f};
 };
 
 }  // namespace engine

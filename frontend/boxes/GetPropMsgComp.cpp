@@ -4,6 +4,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/boxes/ToastFloor.h"
 
 GetPropMsgComp::GetPropMsgComp(engine::Transform& parent)
     : getPropMsgBoxPrefab(engine::Resources::Load<engine::Template>(TemplatePath)), parentTran(parent) {
@@ -22,8 +24,10 @@ void GetPropMsgComp::Show(const std::string& content) {
         return;
     }
     // Upright, where its template lays it out: the lower edge of the screen,
-    // clear of the shop's buttons and texts and of the match's centre.
+    // clear of the shop's buttons and texts and of the match's centre; raised
+    // above the match's prop bar, whose counts it would hide.
     toast->transform().SetLocalRotation(engine::QuaternionIdentity);
+    if (auto* rect = toast->GetComponent<engine::RectTransform>()) ToastFloor::Lift(*rect);
     curMsgBox = box;
     box->Show(content);
 }

@@ -8,15 +8,23 @@
 #include "frontend/boxes/RedText.h"
 
 RedMessageComp::RedMessageComp(engine::Transform& root)
-    : TextPrefab(engine::Resources::Load<engine::Template>(TemplatePath)),
-      tranRoot(root),
-      partOfHeight(static_cast<float>(engine::Screen::height()) / 11.0f) {
-    top = engine::Vector2(0.0f, -5.0f * partOfHeight);
-    bottom = engine::Vector2(0.0f, 5.0f * partOfHeight);
+    : TextPrefab(engine::Resources::Load<engine::Template>(TemplatePath)), tranRoot(root) {
+    MeasureLine();
     if (!TextPrefab) engine::Log::Error(std::string("missing notice template: ") + TemplatePath);
 }
 
+void RedMessageComp::MeasureLine() {
+    // In the root's own units: on a scaled interface the screen's pixels are not the notices' units.
+    const auto* rect = tranRoot ? tranRoot->GetComponent<engine::RectTransform>() : nullptr;
+    const float height = rect != nullptr ? rect->rect().height : static_cast<float>(engine::Screen::height());
+    partOfHeight = height / 11.0f;
+    top = engine::Vector2(0.0f, -5.0f * partOfHeight);
+    bottom = engine::Vector2(0.0f, 5.0f * partOfHeight);
+}
+
 void RedMessageComp::Show(const std::string& content) {
+    // Again for each notice, so a window resized since shows the band of its new height.
+    MeasureLine();
     for (auto it = redTextList.rbegin(); it != redTextList.rend();) {
         if (!*it) {
             it = decltype(it)(redTextList.erase(std::next(it).base()));

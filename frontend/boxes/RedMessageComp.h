@@ -19,7 +19,7 @@ class RedMessageComp {
   public:
     static constexpr const char* TemplatePath = "Prefab/UI/RedMsgText";
 
-    // One line is the screen height / 11, taken now.
+    // One line is the root's height / 11, taken now and at each notice.
     explicit RedMessageComp(engine::Transform& root);
 
     void Show(const std::string& content);
@@ -29,6 +29,8 @@ class RedMessageComp {
     float LineHeight() const { return partOfHeight; }
 
   private:
+    void MeasureLine();
+
     std::shared_ptr<const engine::Template> TextPrefab;
     std::vector<engine::Handle<engine::RectTransform>> redTextList;
     engine::Vector2 top;

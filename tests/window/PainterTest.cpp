@@ -280,6 +280,35 @@ TEST_F(PainterTest, TintAlphaAndButtonStatesShow) {
     EXPECT_NEAR(At(120, 20).r, 200, 2);
 }
 
+TEST_F(PainterTest, AButtonThatCannotBePressedIsGreyedWithWhatItHolds) {
+    Transform& root = Canvas(0);
+    const auto button = [&](float x, bool live) -> Button& {
+        Image& face = Box(root, {x, 0, 60, 40}, {0.9f, 0.2f, 0.2f, 1});
+        Button& b = face.gameObject().AddComponent<Button>();
+        b.SetInteractable(live);
+        // The label's stand-in: a white mark inside the button.
+        Box(face.transform(), {20, 10, 20, 20}, {1, 1, 1, 1});
+        return b;
+    };
+    button(0, true);
+    Button& off = button(100, false);
+    DrawUi();
+    // Live: its own colours.
+    EXPECT_GT(At(5, 5).r, 200);
+    EXPECT_LT(At(5, 5).g, 70);
+    EXPECT_EQ(At(30, 20).g, 255);
+    // Cannot be pressed: the face loses its red, the mark its brightness.
+    const SDL_Color face = At(105, 5);
+    EXPECT_LT(std::abs(face.r - face.g), 40) << int(face.r) << "," << int(face.g);
+    const SDL_Color mark = At(130, 20);
+    EXPECT_LT(mark.g, 128);
+    EXPECT_GT(mark.g, 40);
+    // Pressable again: live colours again.
+    off.SetInteractable(true);
+    DrawUi();
+    EXPECT_EQ(At(130, 20).g, 255);
+}
+
 TEST_F(PainterTest, SpriteRectanglesCountFromTheTexturesLowerLeft) {
     // A 4x4 picture: top half red, bottom half green (rows run top-down in the file).
     const auto file =

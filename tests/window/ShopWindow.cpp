@@ -56,7 +56,7 @@ constexpr int kHeight = 720;
 
 // The persistent root of boxes, notices, toasts and the debug panel.
 constexpr const char* kBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10}},
+  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10, "referenceResolution": [1280, 720]}},
     {"type": "MsgBoxManager", "fields": {"msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox",
       "eventSystemPrefab": "Prefab/UI/EventSystem"}}]})";
 

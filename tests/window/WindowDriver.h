@@ -13,13 +13,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Screen.h"
 
 namespace windowtest {
 
-constexpr int kDriverHeight = 720;
-
-// A left-button event at a point given with y up, as the interface counts.
+// A left-button event at a point given with y up, as the interface counts
+// (on a window of the screen's present height).
 inline void PushMouse(Uint32 type, engine::Vector2 upPoint) {
+    const int kDriverHeight = engine::Screen::height();
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {

@@ -37,7 +37,7 @@ inline std::optional<int> ReadOutDir(int argc, char** argv, const char* program,
 
 // The persistent root of boxes, notices, toasts and the result box with its mask.
 inline constexpr const char* kMatchBoxRoot = R"({"name": "MsgBoxManager",
-  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10}},
+  "components": [{"type": "RectTransform"}, {"type": "Canvas", "fields": {"sortingOrder": 10, "referenceResolution": [1280, 720]}},
     {"type": "MsgBoxManager", "fields": {"msgBoxPrefab": "Prefab/UI/MsgBox/MsgBox",
       "resultBoxPrefab": "Prefab/UI/MsgBox/ResultBox", "eventSystemPrefab": "Prefab/UI/EventSystem", "Mask": "Mask"}}],
   "children": [

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "app/SessionFrontend.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backends/sdl/SdlRuntime.h"
@@ -51,7 +52,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiModule.h"
-#include "app/SessionFrontend.h"
 
 namespace {
 
@@ -114,6 +114,8 @@ class Script final : public engine::Component {
         if (frame == 7) PushButton(SDL_MOUSEBUTTONUP, 510, 720 - 235);
         if (frame == 9) SDL_SetWindowSize(SDL_GetWindowFromID(1), 960, 540);
         if (frame == 16) widthAfterResize = engine::Screen::width();
+        // Smaller than the window may be: it stops at its minimum size.
+        if (frame == 20) SDL_SetWindowSize(SDL_GetWindowFromID(1), 400, 300);
         if (frame == 8) {
             if (auto* f = engine::GameObject::Find("Canvas/PlayerName"))
                 typed = f->GetComponent<engine::InputField>()->text();
@@ -277,12 +279,15 @@ int CheckBoxShot(const std::filesystem::path& file) {
     return 0;
 }
 
-int CheckResizedShot(const std::filesystem::path& file) {
+int CheckResizedShot(const std::filesystem::path& file, int w, int h) {
     SDL_Surface* s = IMG_Load(file.string().c_str());
     if (s == nullptr) return Fail("cannot read " + file.string());
-    const bool ok = s->w == 960 && s->h == 540;
+    const std::string got = std::to_string(s->w) + "x" + std::to_string(s->h);
+    const bool ok = s->w == w && s->h == h;
     SDL_FreeSurface(s);
-    return ok ? 0 : Fail("resized screenshot is not 960x540");
+    return ok ? 0
+              : Fail(file.filename().string() + " is " + got + ", not " + std::to_string(w) + "x" +
+                     std::to_string(h));
 }
 
 int RunChecks(const Args& a) {
@@ -297,7 +302,8 @@ int RunChecks(const Args& a) {
     o.vsync = false;
     const auto boxShot = a.out / "message_box.png";
     const auto resizedShot = a.out / "message_box_resized.png";
-    o.screenshots = {{5, boxShot}, {18, resizedShot}};
+    const auto smallestShot = a.out / "message_box_smallest.png";
+    o.screenshots = {{5, boxShot}, {18, resizedShot}, {28, smallestShot}};
     const auto rc = engine::sdl::RunWindowed(engine, o);
     if (!rc) return NoWindow();
     if (*rc != 0) return Fail("the run failed");
@@ -307,7 +313,9 @@ int RunChecks(const Args& a) {
     // IMG_Load needs the image library again after the run closed it.
     IMG_Init(IMG_INIT_PNG);
     if (int r = CheckBoxShot(boxShot)) return r;
-    if (int r = CheckResizedShot(resizedShot)) return r;
+    if (int r = CheckResizedShot(resizedShot, 960, 540)) return r;
+    if (int r = CheckResizedShot(smallestShot, engine::Screen::kMinWidth, engine::Screen::kMinHeight))
+        return r;
     std::printf("window checks: 1 passed, 0 failed\n");
     return 0;
 }

@@ -86,14 +86,14 @@ shoot_until "$tmp/clock.png" 15 --colour "$clock" || fail "no clock"
 # The start's first material lies to the right, about three seconds' walk
 # away: most of the way in one go with the pad, then short steps, each with a
 # tap on the operate button (after its one-second cool-down), until the toast
-# with the material's name and count comes up at the bottom centre.
+# with the material's name and count comes up over the prop bar.
 # pad DX DY SECONDS: the pad held that way (X's y runs down) for a while.
 pad() {
     xdotool mousemove $((220 + $1 / 3)) $((500 + $2 / 3)) mousedown 1 mousemove $((220 + $1)) $((500 + $2))
     sleep "$3"
     xdotool mouseup 1
 }
-toast=430,2,420,56,FFDB66,60
+toast=430,140,420,56,FFDB66,60
 pad 80 0 1.8
 # It lies a little up the screen from the line of the walk.
 pad 0 -80 0.15

@@ -17,11 +17,18 @@ EDirection DirectionButton::GetDirection(const engine::Vector2& point) const {
     return EDirection::Left;
 }
 
+void DirectionButton::Measure() {
+    reachOnScreen = moveMaxRadius;
+    const auto* rect = GetComponent<engine::RectTransform>();
+    if (rect == nullptr) return;
+    const engine::Vector3 p = rect->position();
+    originCenternPoint = engine::Vector2(p.x, p.y);
+    const float units = rect->rect().width;
+    if (units > 0.0f) reachOnScreen = moveMaxRadius * rect->worldRect().width / units;
+}
+
 void DirectionButton::Start() {
-    if (auto* rect = GetComponent<engine::RectTransform>()) {
-        const engine::Vector3 p = rect->position();
-        originCenternPoint = engine::Vector2(p.x, p.y);
-    }
+    Measure();
     PlaceKnob(originCenternPoint);
     if (!background) background = GetComponent<engine::Image>();
     if (!joystickSprite && followerTran) joystickSprite = followerTran->GetComponent<engine::Image>();
@@ -36,6 +43,7 @@ void DirectionButton::Report(EDirection d) {
 }
 
 void DirectionButton::OnPointerDown(engine::PointerEventData& e) {
+    Measure();
     const EDirection d = GetDirection(e.position);
     currentDirection = d;
     Report(d);
@@ -51,8 +59,8 @@ void DirectionButton::OnDrag(engine::PointerEventData& e) {
     }
     const engine::Vector2 offset = e.position - originCenternPoint;
     const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
-    if (length > moveMaxRadius) {
-        PlaceKnob(originCenternPoint + offset / length * moveMaxRadius);
+    if (length > reachOnScreen) {
+        PlaceKnob(originCenternPoint + offset / length * reachOnScreen);
     } else {
         PlaceKnob(e.position);
     }
@@ -60,6 +68,7 @@ void DirectionButton::OnDrag(engine::PointerEventData& e) {
 
 void DirectionButton::OnPointerUp(engine::PointerEventData&) {
     Report(EDirection::Stop);
+    Measure();
     PlaceKnob(originCenternPoint);
 }
 

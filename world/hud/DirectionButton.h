@@ -14,7 +14,9 @@ class RectTransform;
 }  // namespace engine
 
 // The on-screen direction pad: a touch anywhere on it is one of the four
-// directions at once; the knob follows the finger within moveMaxRadius.
+// directions at once; the knob follows the finger within moveMaxRadius
+// (interface units, so scaled with the pad). The centre is measured again at
+// each touch: the window may have been resized since the last.
 class DirectionButton final : public engine::Component,
                               public engine::IPointerDownHandler,
                               public engine::IPointerUpHandler,
@@ -42,8 +44,11 @@ class DirectionButton final : public engine::Component,
   private:
     void PlaceKnob(const engine::Vector2& p);
     void Report(EDirection d);
+    // Centre and knob reach on screen, from where the pad is drawn now.
+    void Measure();
 
     engine::Vector2 originCenternPoint{0.0f};
+    float reachOnScreen = 128.0f;
     EDirection currentDirection = EDirection::Stop;
     RoleMoveCallBack moveCallBack;
 };

@@ -49,6 +49,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Settings& settings, Failure* fa
                           : Failure::NoWindow);
         return nullptr;
     }
+    if (settings.minWidth > 0 && settings.minHeight > 0)
+        SDL_SetWindowMinimumSize(window.get(), settings.minWidth, settings.minHeight);
     SDL_GLContext context = SDL_GL_CreateContext(window.get());
     if (context == nullptr) {
         Log::Warning(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());

@@ -19,6 +19,9 @@ class SdlWindow {
         std::string title = "korvane";
         int width = 1280;
         int height = 720;
+        // The smallest size the player may drag the window to; 0: no limit.
+        int minWidth = 0;
+        int minHeight = 0;
         // Mesa's software rasteriser, whatever GPU the machine has.
         bool software = false;
         // Frames paced to the display (adaptive where the driver offers it).

@@ -7,6 +7,7 @@
 #include "engine/backends/sdl/TextRenderer.h"
 #include "engine/backends/sdl/TextureCache.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -40,6 +41,23 @@ Color UiPainter::StateTint(const Color& base, bool interactable, bool pressed) {
     if (pressed) return Times(base, kDim, 1.0f);
     return base;
 }
+
+Color UiPainter::DisabledTint(const Color& base) {
+    // Mostly grey and faded, so it reads as switched off on any background.
+    constexpr float kColourKept = 0.15f;
+    constexpr float kDim = 0.6f;
+    constexpr float kAlpha = 0.6f;
+    const float grey = 0.3f * base.r + 0.59f * base.g + 0.11f * base.b;
+    const auto toGrey = [&](float v) { return (v * kColourKept + grey * (1.0f - kColourKept)) * kDim; };
+    return {toGrey(base.r), toGrey(base.g), toGrey(base.b), base.a * kAlpha};
+}
+
+namespace {
+bool IsDisabledButton(const GameObject& go) {
+    const auto* button = go.GetComponent<Button>();
+    return button != nullptr && button->isActiveAndEnabled() && !button->interactable();
+}
+}  // namespace
 
 PixelRect UiPainter::ToPixels(const Rect& r) const {
     const int x0 = static_cast<int>(std::floor(r.x));
@@ -83,7 +101,7 @@ void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::s
     std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled(); });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    for (const Canvas* c : canvases) DrawTree(c->gameObject(), *c);
+    for (const Canvas* c : canvases) DrawTree(c->gameObject(), *c, false);
 
     for (const Dropdown* d : openLists_) DrawDropdownList(*d);
     if (focused_ != nullptr) DrawFieldDecor(*focused_);
@@ -93,17 +111,18 @@ void UiPainter::Draw(int width, int height, const Pointer& pointer, const std::s
     text_.EndFrame();
 }
 
-void UiPainter::DrawTree(const GameObject& go, const Canvas& owner) {
+void UiPainter::DrawTree(const GameObject& go, const Canvas& owner, bool disabled) {
     if (!go.activeInHierarchy()) return;
     // A nested canvas is drawn in its own turn, by its own sorting order.
     if (const Canvas* c = go.GetComponent<Canvas>(); c != nullptr && c != &owner) return;
 
+    disabled = disabled || IsDisabledButton(go);
     for (const auto& comp : go.components()) {
         if (!comp->isActiveAndEnabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(comp.get()))
-            DrawImage(*image);
+            DrawImage(*image, disabled);
         else if (const auto* text = dynamic_cast<const Text*>(comp.get()))
-            DrawText(*text);
+            DrawText(*text, disabled);
         else if (const auto* dd = dynamic_cast<const Dropdown*>(comp.get());
                  dd != nullptr && dd->expanded()) {
             openLists_.push_back(dd);
@@ -117,11 +136,11 @@ void UiPainter::DrawTree(const GameObject& go, const Canvas& owner) {
     const RectTransform* maskRect =
         mask != nullptr && mask->isActiveAndEnabled() ? go.GetComponent<RectTransform>() : nullptr;
     if (maskRect != nullptr) PushClip(maskRect->worldRect());
-    for (const Transform* child : go.transform().children()) DrawTree(child->gameObject(), owner);
+    for (const Transform* child : go.transform().children()) DrawTree(child->gameObject(), owner, disabled);
     if (maskRect != nullptr) PopClip();
 }
 
-void UiPainter::DrawImage(const Image& image) {
+void UiPainter::DrawImage(const Image& image, bool disabled) {
     const RectTransform* rt = image.rectTransform();
     if (rt == nullptr) return;
     rt->SyncChain();
@@ -133,7 +152,9 @@ void UiPainter::DrawImage(const Image& image) {
 
     Color color = image.color();
     // A widget switched off (a slider used as a display-only bar) keeps its plain look.
-    if (const auto* s = image.GetComponent<Selectable>(); s != nullptr && s->isActiveAndEnabled()) {
+    if (disabled) {
+        color = DisabledTint(color);
+    } else if (const auto* s = image.GetComponent<Selectable>(); s != nullptr && s->isActiveAndEnabled()) {
         color = StateTint(color, s->interactable(), s->interactable() && Pressed(rt->worldRect()));
     }
     if (color.a <= 0.0f) return;
@@ -188,10 +209,11 @@ void UiPainter::DrawImage(const Image& image) {
     batch_.Triangles(texture, vertices_, indices_);
 }
 
-void UiPainter::DrawText(const Text& text) {
+void UiPainter::DrawText(const Text& text, bool disabled) {
     const RectTransform* rt = text.rectTransform();
     if (rt == nullptr || text.text().empty() || text.color().a <= 0.0f) return;
-    DrawTextIn(text.text(), text, rt->worldRect(), PixelSize(text), text.color());
+    DrawTextIn(text.text(), text, rt->worldRect(), PixelSize(text),
+               disabled ? DisabledTint(text.color()) : text.color());
 }
 
 void UiPainter::DrawTextIn(const std::string& content, const Text& style, const Rect& box, int pixelSize,

@@ -29,8 +29,8 @@ class TextureCache;
 // Images show their sprite (or plain colour) tinted, filled images only
 // their filled part; texts use the CJK font. Operable widgets show their
 // state on their own image: dimmed when not interactable, darker while
-// pressed. Open drop-down lists, and the focused field's caret and input
-// method text, are drawn over everything.
+// pressed; a button that cannot be pressed is greyed with all it holds. Open drop-down lists, and the focused
+// field's caret and input method text, are drawn over everything.
 class UiPainter {
   public:
     struct Pointer {
@@ -49,11 +49,14 @@ class UiPainter {
 
     // The tint a widget's own image gets for its state.
     static Color StateTint(const Color& base, bool interactable, bool pressed);
+    // The colour of a graphic on or inside a button that cannot be pressed.
+    static Color DisabledTint(const Color& base);
 
   private:
-    void DrawTree(const GameObject& go, const Canvas& owner);
-    void DrawImage(const Image& image);
-    void DrawText(const Text& text);
+    // disabled: inside a button that cannot be pressed.
+    void DrawTree(const GameObject& go, const Canvas& owner, bool disabled);
+    void DrawImage(const Image& image, bool disabled);
+    void DrawText(const Text& text, bool disabled);
     void DrawTextIn(const std::string& content, const Text& style, const Rect& box, int pixelSize,
                     Color color);
     void DrawDropdownList(const Dropdown& dropdown);

@@ -17,6 +17,7 @@
 #include "engine/core/FramePacer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine::sdl {
@@ -40,6 +41,9 @@ std::optional<int> WindowRunner::Run() {
     settings.title = options_.title;
     settings.width = options_.width;
     settings.height = options_.height;
+    // Below this the interface, scaled from its design size, grows too small to read.
+    settings.minWidth = Screen::kMinWidth;
+    settings.minHeight = Screen::kMinHeight;
     settings.software = options_.software;
     settings.vsync = options_.vsync;
     SdlWindow::Failure failure = SdlWindow::Failure::None;
