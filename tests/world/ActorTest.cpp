@@ -38,14 +38,7 @@ TEST(TargetIdTest, TheIdIsTheWholeDecimalSecondPartOfTheName) {
 class ActorTest : public MatchTest {
   protected:
     Role& Enter(std::vector<protoPB::RoleInfoInRoom> roles = {RoleRecord(1, "ann", 0, 0)}) {
-        protoPB::RoleData profile;
-        profile.set_level(1);
-        profile.set_blood(80);
-        protoPB::BagData bag;
-        (*bag.mutable_props())[protoPB::ZhiXueCao].set_proptype(protoPB::ZhiXueCao);
-        (*bag.mutable_props())[protoPB::ZhiXueCao].set_count(2);
-        profile.set_bag(bag.SerializeAsString());
-        Global::Instance().InitRoleInfos(profile);
+        StoreHerbProfile();
         GameScene& hub = EnterMatch("GameScene", 1);
         MapReply(roles);
         Step();

@@ -138,6 +138,18 @@ class MatchTest : public testing::Test {
 
     static engine::Vector3 Pos(const Role& r) { return r.transform().position(); }
 
+    // A level-1 profile at 80 blood whose bag holds two healing herbs.
+    static void StoreHerbProfile() {
+        protoPB::RoleData profile;
+        profile.set_level(1);
+        profile.set_blood(80);
+        protoPB::BagData bag;
+        (*bag.mutable_props())[protoPB::ZhiXueCao].set_proptype(protoPB::ZhiXueCao);
+        (*bag.mutable_props())[protoPB::ZhiXueCao].set_count(2);
+        profile.set_bag(bag.SerializeAsString());
+        Global::Instance().InitRoleInfos(profile);
+    }
+
     engine::TestHarness harness_;
     Client* client_ = nullptr;
 };

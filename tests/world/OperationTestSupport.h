@@ -47,14 +47,7 @@ inline protoPB::OperatePackage PickUpEcho(std::int32_t role, std::int32_t id) {
 class OperationTest : public MatchTest {
   protected:
     Role& EnterWith(std::vector<protoPB::RoleInfoInRoom> roles) {
-        protoPB::RoleData profile;
-        profile.set_level(1);
-        profile.set_blood(80);
-        protoPB::BagData bag;
-        (*bag.mutable_props())[protoPB::ZhiXueCao].set_proptype(protoPB::ZhiXueCao);
-        (*bag.mutable_props())[protoPB::ZhiXueCao].set_count(2);
-        profile.set_bag(bag.SerializeAsString());
-        Global::Instance().InitRoleInfos(profile);
+        StoreHerbProfile();
         const auto tmpl = engine::Template::Parse(kBoxManager, "MsgBoxManager");
         if (tmpl && MsgBoxManager::Instance() == nullptr) {
             engine::GameObject* boxes = engine::Object::Instantiate(*tmpl);

@@ -29,14 +29,7 @@ class ReviveTest : public MatchTest {
   protected:
     // The local player ann (1) with two herbs and a sword in hand, and bob (2).
     GameScene& Enter(const char* scene = "GameScene") {
-        protoPB::RoleData profile;
-        profile.set_level(1);
-        profile.set_blood(80);
-        protoPB::BagData bag;
-        (*bag.mutable_props())[protoPB::ZhiXueCao].set_proptype(protoPB::ZhiXueCao);
-        (*bag.mutable_props())[protoPB::ZhiXueCao].set_count(2);
-        profile.set_bag(bag.SerializeAsString());
-        Global::Instance().InitRoleInfos(profile);
+        StoreHerbProfile();
         GameScene& hub = EnterMatch(scene, 1);
         MapReply({RoleRecord(1, "ann", 0, 0, 80, 1, 50, protoPB::Sword),
                   RoleRecord(2, "bob", 40, 0, 80, 1, 50, protoPB::Sword)});
