@@ -162,7 +162,10 @@ class MatchRevive final : public MatchDriver {
                 ReleasePad();
                 return true;
             }
-            ApproachStep(m->transform().position(), 0.5f);
+            // The reach box spans 5 to each side: within 4 it holds the material
+            // whatever the facing, and the steering never has to press into a
+            // wall beside a material lying by one.
+            ApproachStep(m->transform().position(), 4.0f);
             return false;
         });
         Do("operate", [this] { TapOperate(); });
