@@ -22,9 +22,9 @@
 #include "engine/ui/RectTransform.h"
 #include "frontend/boxes/MsgBoxManager.h"
 #include "lobby/Lobby.h"
+#include "lobby/RoomItem.h"
 #include "net/Client.h"
 #include "protocol/MessageCodes.h"
-#include "tools/standin/lib/StandinLobby.h"
 #include "world/actors/Role.h"
 #include "world/hud/CDComponent.h"
 #include "world/hud/DirectionButton.h"
@@ -82,30 +82,35 @@ void MatchDriver::Start() {
     Do("open the lobby", [] { engine::SceneManager::LoadScene("Lobby"); });
     // Its handlers are registered in its first frame; the room list follows.
     Wait("the lobby shows", [this] { return Find<Lobby>() != nullptr && FramesInStep() > 10; });
-    Do("open a room", [this] { EnterRoom(); });
+    if (seededRoom) {
+        // A tap on the stand-in's own waiting room of that kind, once the list shows it.
+        Wait("the room in the list", [this] { return SeededRoomId() != 0; });
+        Do("open the room", [this] {
+            if (Lobby* lobby = Find<Lobby>()) lobby->RequestIntoRoom(SeededRoomId());
+        });
+    } else {
+        Do("open a room", [this] { EnterRoom(); });
+    }
     Wait("the local role in the match", [] { return LocalRole() != nullptr && Hud() != nullptr; });
     Script();
 }
 
-void MatchDriver::EnterRoom() {
-    Client* client = Client::GetInstance();
-    if (seededRoom) {
-        // What a tap on the room sends; the stand-in seeds its rooms with ids from 1.
-        const auto seeded = StandinLobby::DefaultRooms();
-        const auto kind = std::find(seeded.begin(), seeded.end(), room);
-        if (kind == seeded.end()) {
-            Fail("the stand-in seeds no room of this kind");
-            return;
-        }
-        const auto id = static_cast<std::int32_t>(kind - seeded.begin()) + 1;
-        if (client)
-            client->Send(Package(static_cast<std::int16_t>(protoPB::IntoRoomByID), MakeRoomIdBody(id)));
-        return;
+std::int32_t MatchDriver::SeededRoomId() const {
+    const Lobby* lobby = Find<Lobby>();
+    if (lobby == nullptr) return 0;
+    for (const auto& [id, item] : lobby->roomItemDic) {
+        const RoomItem* r = item.Get();
+        if (r != nullptr && r->roomData.type() == room && r->roomData.state() == protoPB::RsWaitingPlayer)
+            return id;
     }
+    return 0;
+}
+
+void MatchDriver::EnterRoom() {
     // What the lobby's create-room panel sends; its reply takes the lobby into the scene.
     protoPB::CreateRoomRequest request;
     request.set_roomtype(room);
-    if (client)
+    if (Client* client = Client::GetInstance())
         client->Send(Package(static_cast<std::int16_t>(protoPB::CreateRoom),
                              EncodeRequest<protoPB::CreateRoom>(request)));
 }

@@ -151,6 +151,8 @@ class MatchDriver : public windowtest::WindowDriver {
     };
     void Queue(Step step) { steps_.push_back(std::move(step)); }
     void EnterRoom();
+    // The id of a waiting room of the kind in the lobby's list; 0 while none shows.
+    std::int32_t SeededRoomId() const;
     void Steer(engine::Vector3 point, float within);
 
     std::deque<Step> steps_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ inline protoPB::OperatePackage MoveEcho(std::int32_t role, EDirection d, float x
     op.set_oprole(role);
     op.set_data(m.SerializeAsString());
     return op;
+}
+
+// The object, or the test stops: a missing one is a layout fault.
+template <class T>
+T& Must(T* p) {
+    if (p == nullptr) throw std::runtime_error("missing match object");
+    return *p;
 }
 
 // A match scene on the simulated clock over the shipped content, with the

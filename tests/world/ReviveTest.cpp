@@ -1,7 +1,6 @@
 // Deaths and revivals as the server sends them: what a revived role shows,
 // what the local player's controls do, and how stealth and cool-downs carry
 // across the death.
-#include <stdexcept>
 #include <string>
 
 #include "engine/physics/BoxCollider.h"
@@ -17,13 +16,6 @@
 using namespace matchtest;
 
 namespace {
-
-// The object, or the test stops: a missing one is a layout fault.
-template <class T>
-T& Must(T* p) {
-    if (p == nullptr) throw std::runtime_error("missing match object");
-    return *p;
-}
 
 class ReviveTest : public MatchTest {
   protected:

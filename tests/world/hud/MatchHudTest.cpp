@@ -1,6 +1,5 @@
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,6 @@ using namespace matchtest;
 constexpr const char* ResultBoxTemplate = "Prefab/UI/MsgBox/ResultBox";
 
 namespace {
-
-// The widget, or the test stops: a missing one is a layout fault.
-template <class T>
-T& Must(T* p) {
-    if (p == nullptr) throw std::runtime_error("missing HUD widget");
-    return *p;
-}
 
 class MatchHudTest : public MatchTest {
   protected:

@@ -60,16 +60,19 @@ struct StandinWorld {
     }
 
     // The peer's seat in its room ends: the blood its match leaves is the
-    // player's from now on (the lobby, a relaunch and the next match show it).
-    void KeepBlood(const StandinPeer& peer) {
-        StandinRoom* room = RoomOf(peer);
-        if (room == nullptr) return;
-        const auto blood = room->match.combat.Blood(peer.idInRoom);
-        room->match.combat.Leave(peer.idInRoom);
-        Player* player = PlayerOf(peer);
-        if (!blood || player == nullptr || player->profile.blood() == *blood) return;
-        player->profile.set_blood(*blood);
-        profilesChanged = true;
+    // player's from now on (the lobby, a relaunch and the next match show it),
+    // and the peer is in no room.
+    void EndSeat(StandinPeer& peer) {
+        if (StandinRoom* room = RoomOf(peer)) {
+            const auto blood = room->match.combat.Blood(peer.idInRoom);
+            room->match.combat.Leave(peer.idInRoom);
+            Player* player = PlayerOf(peer);
+            if (blood && player != nullptr && player->profile.blood() != *blood) {
+                player->profile.set_blood(*blood);
+                profilesChanged = true;
+            }
+        }
+        peer.roomId = 0;
     }
 };
 

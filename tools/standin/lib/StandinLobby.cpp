@@ -151,8 +151,7 @@ void StandinLobby::Enter(StandinWorld& world, StandinPeer& peer, std::int32_t ro
 void StandinLobby::LeaveRoom(StandinWorld& world, StandinPeer& peer) {
     StandinRoom* room = world.RoomOf(peer);
     const std::int32_t idInRoom = peer.idInRoom;
-    world.KeepBlood(peer);
-    peer.roomId = 0;
+    world.EndSeat(peer);
     if (room == nullptr) return;
     std::erase(room->members, &peer);
 
@@ -196,10 +195,7 @@ bool StandinLobby::Seat(StandinWorld& world, StandinPeer& peer, std::int32_t roo
 void StandinLobby::FreeRoom(StandinWorld& world, std::int32_t roomId) {
     auto found = world.rooms.find(roomId);
     if (found == world.rooms.end()) return;
-    for (StandinPeer* member : found->second.members) {
-        world.KeepBlood(*member);
-        member->roomId = 0;
-    }
+    for (StandinPeer* member : found->second.members) world.EndSeat(*member);
     found->second.members.clear();
     AfterLeaving(world, found->second);
 }

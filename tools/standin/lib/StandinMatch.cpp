@@ -606,10 +606,7 @@ void StandinMatch::GameOver(StandinWorld& world, StandinRoom& room) {
     if (options_.seats != nullptr) {
         options_.seats->FreeRoom(world, roomId);
     } else {
-        for (StandinPeer* member : room.members) {
-            world.KeepBlood(*member);
-            member->roomId = 0;
-        }
+        for (StandinPeer* member : room.members) world.EndSeat(*member);
         room.members.clear();
         room.nextIdInRoom = 1;
     }
