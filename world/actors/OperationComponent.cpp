@@ -148,6 +148,7 @@ void OperationComponent::Update() {
         }
         if (move) move->ProxyMoveUpdate();
     }
+    if (OpQueue.empty()) return;
     // One echo a frame; a longer queue catches up to its collapse length.
     std::size_t turns = 1;
     if (OpQueue.size() > kQueueCollapseAt) turns = OpQueue.size() - kQueueCollapseAt;
